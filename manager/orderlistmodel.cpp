@@ -1,0 +1,128 @@
+#include "orderlistmodel.h"
+
+#include "fieldformat.h"
+#include "orderfields.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+OrderListModel::OrderListModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setSortRole(Qt::EditRole);
+}
+
+void OrderListModel::setSourceModel(QAbstractItemModel* source)
+{
+    QSortFilterProxyModel::setSourceModel(source);
+    MapColumns();
+    if (source)
+        connect(source, &QAbstractItemModel::modelReset, this, &OrderListModel::MapColumns);
+    invalidateFilter();
+}
+
+void OrderListModel::MapColumns()
+{
+    listIndexOfSource_.clear();
+    auto* src = sourceModel();
+    if (!src)
+        return;
+    const auto& columns = OrderFields::ListColumns();
+    for (int c = 0; c < src->columnCount(); ++c) {
+        const QString name = src->headerData(c, Qt::Horizontal, Qt::EditRole).toString();
+        int found = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].column.compare(name, Qt::CaseInsensitive) == 0)
+                found = i;
+        listIndexOfSource_ << found;
+    }
+}
+
+int OrderListModel::SourceColumn(const QString& column) const
+{
+    const auto& columns = OrderFields::ListColumns();
+    for (int c = 0; c < listIndexOfSource_.size(); ++c)
+        if (listIndexOfSource_[c] >= 0 &&
+            columns[listIndexOfSource_[c]].column.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int OrderListModel::ListIndex(int sourceColumn) const
+{
+    return sourceColumn >= 0 && sourceColumn < listIndexOfSource_.size()
+               ? listIndexOfSource_[sourceColumn]
+               : -1;
+}
+
+bool OrderListModel::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
+{
+    return ListIndex(sourceColumn) >= 0;
+}
+
+QVariant OrderListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QModelIndex src = mapToSource(index);
+    const int li = ListIndex(src.column());
+    if (li < 0)
+        return QSortFilterProxyModel::data(index, role);
+    const OrderListColumn& col = OrderFields::ListColumns()[li];
+    const QVariant raw = sourceModel()->data(src, Qt::EditRole);
+    if (col.format == "check") {
+        if (role == Qt::CheckStateRole)
+            return raw.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    if (role == Qt::DisplayRole) {
+        if (raw.isNull())
+            return QString();
+        if (col.format == "date")
+            return QLocale::system().toString(raw.toDateTime().date(), QLocale::ShortFormat);
+        if (!col.format.isEmpty())
+            return FieldFormat::Format(raw.toDouble(), col.format);
+        return raw.toString();
+    }
+    if (role == Qt::TextAlignmentRole && !col.format.isEmpty() && col.format != "date")
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return QSortFilterProxyModel::data(index, role);
+}
+
+QVariant OrderListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const QModelIndex src = mapToSource(index(0, section));
+        int sourceColumn = src.isValid() ? src.column() : -1;
+        if (sourceColumn < 0) {
+            // Empty list: map the column through the accepted columns in order.
+            int seen = -1;
+            for (int c = 0; c < listIndexOfSource_.size(); ++c)
+                if (listIndexOfSource_[c] >= 0 && ++seen == section)
+                    sourceColumn = c;
+        }
+        const int li = ListIndex(sourceColumn);
+        if (li >= 0)
+            return OrderFields::ListColumns()[li].caption;
+    }
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags OrderListModel::flags(const QModelIndex& index) const
+{
+    return QSortFilterProxyModel::flags(index) & ~Qt::ItemIsEditable & ~Qt::ItemIsUserCheckable;
+}
+
+bool OrderListModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QVariant a = sourceModel()->data(left, Qt::EditRole);
+    const QVariant b = sourceModel()->data(right, Qt::EditRole);
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
