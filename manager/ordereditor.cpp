@@ -288,8 +288,12 @@ bool OrderEditor::DBNaviBeforeAction(Command command)
 
 void OrderEditor::Execute(Command command)
 {
-    if (!IsOpen() || !bound_)
+    if (!IsOpen() || !bound_) {
+        // Without orders the window must still be closable: it has no caption buttons.
+        if (command == Command::Close)
+            emit CloseRequested();
         return;
+    }
     if (!DBNaviBeforeAction(command))
         return;
     auto& ds = dm_.Auftraege();
