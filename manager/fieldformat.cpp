@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QStringList Sections(const QString& pattern)
 {

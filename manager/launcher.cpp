@@ -16,9 +16,8 @@ Launcher::Launcher(QObject* parent) : QObject(parent)
 {
     for (int i = 0; i < StrandCount; ++i) {
         strands_[i] = new ChildProcess(this);
-        connect(strands_[i], &ChildProcess::Ended, this, [this, i](int) {
-            SetStrandRunning(i + 1, false);
-        });
+        connect(strands_[i], &ChildProcess::Ended, this,
+                [this, i](int) { SetStrandRunning(i + 1, false); });
     }
     evaluation_ = new ChildProcess(this);
     connect(evaluation_, &ChildProcess::Ended, this, [this](int) {

@@ -5,10 +5,11 @@
 #include "udmkelm.h"
 #include "vxlib_notify.h"
 
-namespace {
+namespace
+{
 
-const QStringList kEditableStates = {"Angelegt", "Freigegeben", "Beendet Fehler",
-                                     "Beendet Anlage", "Beendet User"};
+const QStringList kEditableStates = {"Angelegt", "Freigegeben", "Beendet Fehler", "Beendet Anlage",
+                                     "Beendet User"};
 
 } // namespace
 

@@ -27,7 +27,8 @@
 
 using Command = OrderEditor::Command;
 
-namespace {
+namespace
+{
 
 QLabel* RichLabel(const QString& html)
 {
@@ -220,8 +221,8 @@ QWidget* TFoVorgabenMessreihe::BuildDeviceBox(QChar side)
     auto* g = new QGridLayout(box);
     g->setVerticalSpacing(2);
     for (int pos = 1; pos <= 10; ++pos) {
-        QCheckBox* used = AddCheck(OrderFields::DeviceColumn(pos, side, "USED"),
-                                   QString::number(pos));
+        QCheckBox* used =
+            AddCheck(OrderFields::DeviceColumn(pos, side, "USED"), QString::number(pos));
         QLineEdit* name = AddText(OrderFields::DeviceColumn(pos, side, "NAME"));
         name->setMinimumWidth(120);
         g->addWidget(used, pos - 1, 0);
@@ -383,8 +384,8 @@ void TFoVorgabenMessreihe::FormActivate()
         const int src = listModel_->SourceColumn(columns[i].column);
         if (src < 0)
             continue;
-        const int logical = listModel_->mapFromSource(listModel_->sourceModel()->index(0, src))
-                                .column();
+        const int logical =
+            listModel_->mapFromSource(listModel_->sourceModel()->index(0, src)).column();
         int section = logical >= 0 ? logical : -1;
         if (section < 0)
             continue;
@@ -433,8 +434,8 @@ void TFoVorgabenMessreihe::SelectCurrentRow()
     if (!idx.isValid())
         return;
     refreshing_ = true;
-    list_->selectionModel()->setCurrentIndex(
-        idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     list_->scrollTo(idx);
     refreshing_ = false;
 }
