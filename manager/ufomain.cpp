@@ -1,0 +1,147 @@
+#include "ufomain.h"
+
+#include "ufoauftraege.h"
+#include "udmkelm.h"
+#include "vxinit.h"
+#include "vxlib_notify.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+TFoMain::TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent)
+    : QWidget(parent), dm_(dm), editor_(editor)
+{
+    setObjectName("FoMain");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    FormCreate();
+}
+
+QToolButton* TFoMain::AddButton(const QString& caption, const QIcon& icon)
+{
+    auto* b = new QToolButton(bar_);
+    b->setText(caption); // "&" marks the accelerator
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setFixedSize(154, 38);
+    b->setAutoRaise(true);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    bar_->layout()->addWidget(b);
+    return b;
+}
+
+void TFoMain::FormCreate()
+{
+    launcher_.ReadConfiguration();
+    setWindowTitle(CustomerHeader() + QChar(' ') + ProductInfoLine());
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    bar_ = new QWidget(this);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(1);
+    outer->addWidget(bar_);
+
+    const QIcon strandIcon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    for (int n = 1; n <= Launcher::StrandCount; ++n) {
+        QToolButton* b = AddButton(launcher_.StrandName(n), strandIcon);
+        b->setObjectName(QStringLiteral("ToolButton%1").arg(n + 3));
+        b->setCheckable(true); // pressed look while the strand program runs
+        b->setEnabled(launcher_.StrandActive(n));
+        connect(b, &QToolButton::clicked, this, [this, n] {
+            launcher_.ToggleStrand(n);
+            ShowRunning();
+        });
+        strandButtons_[n - 1] = b;
+    }
+    editorButton_ = AddButton(QStringLiteral(" &Vorgaben Messreihe"),
+                              style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    editorButton_->setObjectName("ToolButton3");
+    connect(editorButton_, &QToolButton::clicked, this, &TFoMain::ToolButton3Click);
+    evaluationButton_ = AddButton(QStringLiteral("  &Auswertung"),
+                                  style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    evaluationButton_->setObjectName("ToolButton2");
+    evaluationButton_->setCheckable(true);
+    connect(evaluationButton_, &QToolButton::clicked, this, [this] {
+        launcher_.ToggleEvaluation();
+        ShowRunning();
+    });
+    row->addSpacing(71);
+    endButton_ = AddButton(QStringLiteral(" &Ende"),
+                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+    endButton_->setObjectName("ToolButton1");
+    connect(endButton_, &QToolButton::clicked, this, &QWidget::close);
+    row->addStretch(1);
+
+    connect(&launcher_, &Launcher::RunningChanged, this, &TFoMain::ShowRunning);
+    // The window sees key presses before its controls (the End key).
+    qApp->installEventFilter(this);
+}
+
+void TFoMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TFoMain::FormShow()
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+                             ->geometry();
+    const int height = bar_->sizeHint().height();
+    setFixedSize(screen.width(), height);
+    move(screen.left(), screen.top());
+}
+
+bool TFoMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_End) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFoMain::ShowRunning()
+{
+    for (int n = 1; n <= Launcher::StrandCount; ++n)
+        strandButtons_[n - 1]->setChecked(launcher_.StrandRunning(n));
+    evaluationButton_->setChecked(launcher_.EvaluationRunning());
+}
+
+void TFoMain::ToolButton3Click()
+{
+    QString error;
+    if (!dm_.RefreshAuftraege(&error)) {
+        ShowMessageBox(BoxKind::Error, error);
+        return;
+    }
+    if (editor_)
+        editor_->exec();
+}
+
+void TFoMain::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    closed_ = true;
+    SetAppClosing(true);
+    launcher_.CloseChildren();
+    dm_.CloseDataSets();
+    editorButton_->setEnabled(false);
+    event->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
