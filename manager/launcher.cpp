@@ -147,7 +147,7 @@ void Launcher::CloseChildren()
 {
     if (!AnyRunning())
         return;
-    if (AskYesNo(ManagerText(MT_TerminateAllChildren)))
+    if (AskYesNo(ManagerText(ManagerTextId::EndChildProgramsQuestion)))
         TerminateAll();
     else
         ReleaseAll();

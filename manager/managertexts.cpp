@@ -16,6 +16,9 @@ const QVector<ManagerTextEntry>& ManagerTexts()
         {ManagerTextId::DatabaseOpenFailed,
          QStringLiteral("Datenbank konnte nicht geöffnet werden: %1")},
         {ManagerTextId::OrdersNotRead, QStringLiteral("Aufträge konnten nicht gelesen werden: %1")},
+        {ManagerTextId::OrderNumberExists,
+         QStringLiteral("Die Mess-Nr. %1 ist bereits vergeben.<BR>Bitte eine andere Mess-Nr. "
+                        "eingeben.")},
     };
     return table;
 }

@@ -11,6 +11,7 @@ enum class ManagerTextId : int {
     RecordNotInserted = 104,               // commit after posting an order failed
     DatabaseOpenFailed = 105,              // %1: the database client's message
     OrdersNotRead = 106,                   // %1: the database client's message
+    OrderNumberExists = 107,               // %1: the order number a new order would repeat
 };
 
 struct ManagerTextEntry {

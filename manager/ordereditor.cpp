@@ -3,6 +3,7 @@
 #include "managertexts.h"
 #include "orderfields.h"
 #include "udmkelm.h"
+#include "dberror.h"
 #include "vxlib_notify.h"
 
 namespace
@@ -67,9 +68,13 @@ void OrderEditor::FormActivate()
 {
     operators_ = UserList();
     auto& ds = dm_.Auftraege();
-    ds.Close();
-    ds.Open();
-    bound_ = ds.IsOpen();
+    Guard(
+        [&] {
+            ds.close();
+            ds.open();
+        },
+        false);
+    bound_ = ds.isOpen();
     UpdatePermissions();
     UpdateEnabling();
     emit DataChanged();
@@ -77,23 +82,23 @@ void OrderEditor::FormActivate()
 
 bool OrderEditor::IsOpen() const
 {
-    return dm_.Auftraege().IsOpen();
+    return dm_.Auftraege().isOpen();
 }
 
 bool OrderEditor::Editing() const
 {
-    const auto s = dm_.Auftraege().State();
-    return s == DataSetState::Edit || s == DataSetState::Insert;
+    const auto s = dm_.Auftraege().state();
+    return s == Dataset::State::Edit || s == Dataset::State::Insert;
 }
 
 bool OrderEditor::Inserting() const
 {
-    return dm_.Auftraege().State() == DataSetState::Insert;
+    return dm_.Auftraege().state() == Dataset::State::Insert;
 }
 
 bool OrderEditor::HasOrder() const
 {
-    return IsOpen() && (dm_.Auftraege().RecordCount() > 0 || Inserting());
+    return IsOpen() && (dm_.Auftraege().recordCount() > 0 || Inserting());
 }
 
 bool OrderEditor::ReadOnly() const
@@ -105,7 +110,7 @@ QVariant OrderEditor::Value(const QString& column) const
 {
     if (!HasOrder())
         return {};
-    return dm_.Auftraege().FieldValue(column);
+    return dm_.Auftraege().value(column);
 }
 
 bool OrderEditor::Accepts()
@@ -116,7 +121,7 @@ bool OrderEditor::Accepts()
         return true;
     if (!editable_)
         return false;
-    dm_.Auftraege().Edit();
+    Guard([&] { dm_.Auftraege().edit(); }, false);
     emit StateChanged();
     return Editing();
 }
@@ -128,7 +133,7 @@ bool OrderEditor::StartEditing()
 
 void OrderEditor::Write(const QString& column, const QVariant& value)
 {
-    dm_.Auftraege().SetFieldValue(column, value);
+    Guard([&] { dm_.Auftraege().setValue(column, value); }, false);
 }
 
 bool OrderEditor::SetText(const QString& column, const QString& text)
@@ -196,7 +201,7 @@ bool OrderEditor::edGenkonfigValidate(const QString& configuration, const QStrin
     if (index <= 1)
         return true;
     if (dm_.StrandIsModulePlace(strand) == 1) {
-        ShowError(ManagerText(MT_ConfigNotOnModulePlace));
+        ShowError(ManagerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
         return false;
     }
     return true;
@@ -239,7 +244,28 @@ void OrderEditor::UpdateEnabling()
 
 bool OrderEditor::OrderNumberTaken(const QString& number) const
 {
-    return dm_.OrderNumberExists(number);
+    // Strand and evaluation programs look orders up by number without regard to letter
+    // case, so a second order with the same number could never be picked.
+    try {
+        return dm_.OrderNumberExists(number, Value("AUFTRAGKEY").toInt());
+    } catch (const DbError&) {
+        return false; // the insert itself will report the database's trouble
+    }
+}
+
+bool OrderEditor::Guard(const std::function<void()>& step, bool storing)
+{
+    try {
+        step();
+        return true;
+    } catch (const DbError& e) {
+        if (storing)
+            ShowError(ManagerText(ManagerTextId::RecordNotInserted) + QStringLiteral("<BR>") +
+                      e.text());
+        else
+            ShowError(e.text());
+        return false;
+    }
 }
 
 bool OrderEditor::SaveChecked()
@@ -247,12 +273,15 @@ bool OrderEditor::SaveChecked()
     auto& ds = dm_.Auftraege();
     if (!Editing())
         return true;
-    if (ds.State() == DataSetState::Insert &&
-        OrderNumberTaken(ds.FieldValue("MESSNR").toString())) {
-        ShowError(ManagerText(MT_OrderNumberExists));
-        return false;
+    if (ds.state() == Dataset::State::Insert) {
+        const QString number = ds.value("MESSNR").toString();
+        if (OrderNumberTaken(number)) {
+            ShowError(ManagerText(ManagerTextId::OrderNumberExists).arg(number));
+            return false;
+        }
     }
-    return ds.Post();
+    // A refused post leaves the order in its state with the entries, for correction.
+    return Guard([&] { ds.post(); }, true) && !Editing();
 }
 
 bool OrderEditor::DBNaviBeforeAction(Command command)
@@ -264,23 +293,24 @@ bool OrderEditor::DBNaviBeforeAction(Command command)
         bound_ = false;
         if (Editing() && !SaveChecked()) {
             bound_ = true; // stays open so the refused entry can be corrected
+            emit StateChanged();
             return false;
         }
         emit CloseRequested();
         return false;
     case Command::Compute:
         if (!Editing() && HasOrder())
-            ds.Edit();
+            Guard([&] { ds.edit(); }, false);
         dm_.ComputeDerivedValues();
         emit StateChanged();
         emit DataChanged();
         return false;
     case Command::Delete:
-        if (!editable_ || !HasOrder())
+        if (!editable_ || !HasOrder() || Inserting())
             return false;
-        if (!AskNoYes(ManagerText(MT_ConfirmDeleteOrder)))
+        if (!AskNoYes(ManagerText(ManagerTextId::DeleteOrderQuestion)))
             return false;
-        deleteKey_ = ds.FieldValue("AUFTRAGKEY").toInt();
+        deleteKey_ = ds.value("AUFTRAGKEY").toInt();
         return true;
     default:
         return true;
@@ -301,56 +331,59 @@ void OrderEditor::Execute(Command command)
     bool done = true;
     switch (command) {
     case Command::First:
-        ds.First();
-        break;
     case Command::Prior:
-        ds.Prior();
-        break;
     case Command::Next:
-        ds.Next();
-        break;
     case Command::Last:
-        ds.Last();
+        if (Editing() && !SaveChecked())
+            break;
+        if (command == Command::First)
+            ds.first();
+        else if (command == Command::Prior)
+            ds.prior();
+        else if (command == Command::Next)
+            ds.next();
+        else
+            ds.last();
         break;
     case Command::New:
-        if (Editing() && !SaveChecked())
-            return;
-        ds.Insert();
+        done = (!Editing() || SaveChecked()) && Guard([&] { ds.insert(); }, false);
         break;
     case Command::Copy: {
-        if (Editing() && !SaveChecked())
-            return;
-        if (!HasOrder())
-            return;
-        const QVariantMap source = ds.CurrentValues();
-        ds.Insert();
-        for (auto it = source.begin(); it != source.end(); ++it)
-            if (ds.FieldValue(it.key()).isNull())
-                ds.SetFieldValue(it.key(), it.value());
+        if (!HasOrder() || (Editing() && !SaveChecked())) {
+            done = false;
+            break;
+        }
+        QVector<std::pair<QString, QVariant>> source;
+        for (const QString& f : ds.fieldNames())
+            source.append({f, ds.value(f)});
+        done = Guard(
+            [&] {
+                ds.insert();
+                for (const auto& [field, value] : source)
+                    if (ds.isNull(field) && value.isValid())
+                        ds.setValue(field, value);
+            },
+            false);
         break;
     }
     case Command::Delete:
-        done = ds.Delete();
+        done = Guard([&] { ds.remove(); }, false);
         break;
     case Command::Edit:
         if (HasOrder() && !Editing())
-            ds.Edit();
+            done = Guard([&] { ds.edit(); }, false);
         break;
     case Command::Save:
         done = SaveChecked();
         break;
     case Command::Cancel:
         if (Editing())
-            ds.Cancel();
+            Guard([&] { ds.cancel(); }, false);
         break;
     case Command::Reload: {
         if (Editing())
-            ds.Cancel();
-        const QVariant key = ds.FieldValue("AUFTRAGKEY");
-        ds.Close();
-        ds.Open();
-        if (!key.isNull())
-            ds.Locate("AUFTRAGKEY", key);
+            Guard([&] { ds.cancel(); }, false);
+        done = Guard([&] { ds.refresh(); }, false);
         break;
     }
     case Command::Compute:
@@ -369,14 +402,18 @@ void OrderEditor::DBNaviAfterAction(Command command)
     auto& ds = dm_.Auftraege();
     switch (command) {
     case Command::New:
-        dm_.SetNewOrderDefaults();
+        Guard([&] { dm_.SetNewOrderDefaults(); }, false);
         emit FocusOrderNumber();
         break;
     case Command::Copy:
-        ds.SetFieldValue("RESTLAUFZEIT", ds.FieldValue("DAUER_GESAMT_STD").toDouble());
-        ds.SetFieldValue("STATUS", QStringLiteral("Angelegt"));
-        ds.SetFieldValue("ANZAHLDATENSAETZE", 0);
-        ds.SetFieldValue("MESSNR", ds.FieldValue("MESSNR").toString() + QStringLiteral("-Neu"));
+        Guard(
+            [&] {
+                ds.setValue("RESTLAUFZEIT", ds.value("DAUER_GESAMT_STD").toDouble());
+                ds.setValue("STATUS", QStringLiteral("Angelegt"));
+                ds.setValue("ANZAHLDATENSAETZE", 0);
+                ds.setValue("MESSNR", ds.value("MESSNR").toString() + QStringLiteral("-Neu"));
+            },
+            false);
         emit FocusOrderNumber();
         break;
     case Command::Delete:

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class TDMKELM;
 
@@ -88,6 +89,7 @@ private:
     bool DBNaviBeforeAction(Command command);
     void DBNaviAfterAction(Command command);
     bool Accepts();
+    bool Guard(const std::function<void()>& step, bool storing);
     bool SaveChecked();
     bool OrderNumberTaken(const QString& number) const;
     void Write(const QString& column, const QVariant& value);

@@ -413,7 +413,7 @@ void TFoVorgabenMessreihe::ListRowChanged()
         return;
     const int row = listModel_->mapToSource(current).row();
     auto& ds = dm_.Auftraege();
-    if (row == ds.RecNo())
+    if (row == ds.recNo())
         return;
     if (editor_.Editing()) {
         // Leaving an order posts it, as moving in the list always did.
@@ -421,13 +421,13 @@ void TFoVorgabenMessreihe::ListRowChanged()
         if (editor_.Editing())
             return SelectCurrentRow();
     }
-    ds.MoveTo(row);
+    ds.moveTo(row);
     editor_.AuftraegeGridChangeNode();
 }
 
 void TFoVorgabenMessreihe::SelectCurrentRow()
 {
-    const int row = dm_.Auftraege().RecNo();
+    const int row = dm_.Auftraege().recNo();
     if (row < 0 || !listModel_->sourceModel())
         return;
     const QModelIndex idx = listModel_->mapFromSource(listModel_->sourceModel()->index(row, 0));
