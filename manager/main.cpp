@@ -1,10 +1,14 @@
 #include "plainboxes.h"
 #include "showprobe.h"
+#include "translationcore.h"
+#include "udmkelm.h"
+#include "ufoauftraege.h"
+#include "ufomain.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -12,12 +16,16 @@ int main(int argc, char** argv)
     InstallPlainBoxes();
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
+    LoadConfiguration();
+    auto core = std::make_unique<TranslationCore>();
+    QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
-    QMainWindow window;
-    window.setWindowTitle(CustomerHeader() + QChar(' ') + ProductInfoLine());
-    window.resize(1024, 700);
-    ShowProbe::watch(&window);
-    window.show();
+    TDMKELM dm(ProgramRole::Administration);
+    TFoMain launcher(dm, nullptr);
+    TFoVorgabenMessreihe editor(dm, &launcher);
+    launcher.SetEditor(&editor);
+    ShowProbe::watch(&launcher);
+    launcher.show();
     const int rc = app.exec();
     SetAppClosing(true);
     LogShutdown();

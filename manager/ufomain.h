@@ -16,6 +16,7 @@ public:
     TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
 
     Launcher& Control() { return launcher_; }
+    void SetEditor(TFoVorgabenMessreihe* editor) { editor_ = editor; }
     QToolButton* StrandButton(int n) const { return strandButtons_[n - 1]; }
     QToolButton* EditorButton() const { return editorButton_; }
     QToolButton* EvaluationButton() const { return evaluationButton_; }
