@@ -1,7 +1,7 @@
 #include "linecommands.h"
 
-#include "strandconfig.h"
 #include "orderheader.h"
+#include "strandconfig.h"
 #include "vxlib_str.h"
 
 #include <cmath>
@@ -25,7 +25,8 @@ qint64 RoundHalfEven(double value)
     return static_cast<qint64>(result);
 }
 
-namespace {
+namespace
+{
 QString Num(qint64 v)
 {
     return QString::number(v);
@@ -72,10 +73,8 @@ QString ManualCommand(const ManualSettings& m, const StrandConfig& c, bool switc
     f << Tenths(m.SetTemperature) << Num(RoundHalfEven(m.SetVoltage))
       << Num(RoundHalfEven(m.MaxCurrent) * 10) << Num(RoundHalfEven(m.MaxCurrentTotal))
       << Num(m.Generator) << (m.TemperatureInSteps ? Tenths(c.TemperatureStep) : "0")
-      << (m.TemperatureInSteps ? Tenths(c.FirstStepOffset) : "0")
-      << Flag(m.VoltageWhenTemperature)
-      << (m.VoltageRamp ? Num(RoundHalfEven(m.RampValue)) : "0")
-      << Flag(m.RegulateDutTemperature)
+      << (m.TemperatureInSteps ? Tenths(c.FirstStepOffset) : "0") << Flag(m.VoltageWhenTemperature)
+      << (m.VoltageRamp ? Num(RoundHalfEven(m.RampValue)) : "0") << Flag(m.RegulateDutTemperature)
       << (switchOffJedec ? Tenths(c.JedecTemperature) : "0")
       << Num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
     return "C" + f.join(",") + ",;";

@@ -4,7 +4,8 @@
 #include "plantstatus.h"
 #include "replyfields.h"
 
-namespace {
+namespace
+{
 constexpr int RecordFields = 58;
 }
 

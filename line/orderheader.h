@@ -13,8 +13,8 @@ struct TAuftragskopf {
     qint32 ANZ_ELEMENTE = 0;
     QString PELLET;
     quint8 GeneratorIndex = 0;
-    double U_AUFDRUCK = 0, PROZ_AUFDRUCK = 0, I_RM_MAX = 0, I_RM_SUM_MAX = 0, T_VJ = 0,
-           R_THJC = 0, T_C = 0, U_S = 0;
+    double U_AUFDRUCK = 0, PROZ_AUFDRUCK = 0, I_RM_MAX = 0, I_RM_SUM_MAX = 0, T_VJ = 0, R_THJC = 0,
+           T_C = 0, U_S = 0;
     qint32 TcDivisor = 0;
     double BlockingPower = 0;
     std::array<QString, 10> DeviceNamesA;

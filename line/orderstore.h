@@ -5,7 +5,8 @@
 
 struct MeasurementRecord;
 
-class OrderStore {
+class OrderStore
+{
 public:
     virtual ~OrderStore() = default;
     virtual bool FindOrderByKey(int key, TAuftragskopf& header) = 0;

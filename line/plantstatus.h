@@ -16,7 +16,7 @@ struct PlantStatus {
     int OrderKey = 0;
     int StoredCount = 0;
     double RemainingHours = 0;
-    int RestTemperature = 0; // field 10, 0.1 °C
+    int RestTemperature = 0;         // field 10, 0.1 °C
     std::array<int, 10> Regulator{}; // 0.1 °C; negative values have a display meaning
     std::array<int, 10> Measured{};
     std::array<int, 10> IdrmA{}; // 0.1 mA

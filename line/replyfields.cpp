@@ -2,9 +2,7 @@
 
 #include "vxlib_str.h"
 
-ReplyFields::ReplyFields(const QString& payload) : fields_(payload.split(QLatin1Char(',')))
-{
-}
+ReplyFields::ReplyFields(const QString& payload) : fields_(payload.split(QLatin1Char(','))) {}
 
 QString ReplyFields::Text(int n) const
 {

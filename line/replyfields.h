@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class ReplyFields {
+class ReplyFields
+{
 public:
     explicit ReplyFields(const QString& payload);
     int Count() const { return fields_.size(); }

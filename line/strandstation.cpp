@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
+namespace
+{
 constexpr int TickMs = 100;
 constexpr int DeadConnectionMs = 5000;
 constexpr int OfflinePauseMs = 2000;
@@ -380,8 +381,7 @@ void StrandStation::ShowOrder(int key)
 
 void StrandStation::UpdateRecordsPending()
 {
-    recordsPending_ =
-        !orderNumberField_.isEmpty() && controllerCount_ != header_.ANZAHLDATENSAETZE;
+    recordsPending_ = !orderNumberField_.isEmpty() && controllerCount_ != header_.ANZAHLDATENSAETZE;
 }
 
 void StrandStation::StoreRecord(const MeasurementRecord& record)
@@ -395,8 +395,7 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
             // Not counted: the record stays missing and is fetched again at a later tick.
             const QString text = MessageOf(e);
             WriteLog("DB", QString("Datensatz %1: %2").arg(record.Number).arg(text));
-            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number) +
-                           text);
+            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number) + text);
             UpdateRecordsPending();
             return;
         }

@@ -16,7 +16,8 @@
 class OrderStore;
 class QTcpSocket;
 
-class StrandStation : public QObject {
+class StrandStation : public QObject
+{
     Q_OBJECT
 public:
     explicit StrandStation(const StrandConfig& config, QObject* parent = nullptr);
