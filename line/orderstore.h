@@ -1,0 +1,18 @@
+#pragma once
+// Where the strand station loads orders and stores records and order state. Every call
+// raises on a database failure.
+#include "orderheader.h"
+
+struct MeasurementRecord;
+
+class OrderStore
+{
+public:
+    virtual ~OrderStore() = default;
+    virtual bool FindOrderByKey(int key, TAuftragskopf& header) = 0;
+    virtual bool FindOrderByNumber(const QString& number, TAuftragskopf& header) = 0;
+    // INS_MESSDATENSATZ, committed at once.
+    virtual void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) = 0;
+    // UPD_AUFTRAG, committed at once.
+    virtual void UpdateOrder(const TAuftragskopf& header) = 0;
+};

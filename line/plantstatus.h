@@ -1,0 +1,38 @@
+#pragma once
+// The decoded status reply "Z" of the plant controller: raw values as received.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+struct PlantStatus {
+    QDateTime PlantClock;
+    QString ClockText; // "hh:nn" of the controller's clock
+    int PlantState = 0;
+    int ErrorNumber = 0;
+    QString ErrorText;
+    int ReportedGenerator = 0;
+    int RunState = 0;
+    int OrderKey = 0;
+    int StoredCount = 0;
+    double RemainingHours = 0;
+    int RestTemperature = 0;         // field 10, 0.1 °C
+    std::array<int, 10> Regulator{}; // 0.1 °C; negative values have a display meaning
+    std::array<int, 10> Measured{};
+    std::array<int, 10> IdrmA{}; // 0.1 mA
+    std::array<int, 10> IdrmB{};
+    std::array<int, 10> IrrmA{};
+    std::array<int, 10> IrrmB{};
+    int Sum1 = 0; // mA
+    int Sum2 = 0;
+    int Udrm = 0; // V
+    int Urrm = 0;
+
+    // Fields are split at "," whatever the process list separator is; malformed numbers and
+    // missing fields read as 0, out-of-range states as 0.
+    static PlantStatus Decode(const QString& payload, const QStringList& errorTable);
+};
+
+// Controller date and time from a digit run: the last six characters are hhnnss, the ones
+// before the date (yyyymmdd or yymmdd).
+QDateTime StampOfDigits(const QString& digits);

@@ -1,0 +1,167 @@
+// The strand station over a real socket against the simulated controller: the start command
+// as the controller receives it, status polling, the waiting discipline and its timeout, and
+// replies that arrive split, late or behind stale text.
+#include "controller.h"
+#include "linecommands.h"
+#include "strandstation.h"
+#include "testtexts.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestStationLine : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<StrandStation> station;
+
+    void Open(int timeoutMs = 5000, int statusFrequency = 200)
+    {
+        controller = std::make_unique<Controller>(7);
+        QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
+        StrandConfig c;
+        c.Identifier = "DRUX10_1";
+        c.ModuleStation = false;
+        c.Host = "127.0.0.1";
+        c.Port = QString::number(controller->port());
+        c.TimeoutMs = timeoutMs;
+        c.StatusFrequency = statusFrequency;
+        station = std::make_unique<StrandStation>(c);
+        station->SetTextTables(DefaultEventTexts(), DefaultErrorTexts());
+        station->Connect();
+        QTRY_VERIFY(station->IsConnected());
+    }
+
+    // The commands as the controller took them, each with its ";" again.
+    QStringList Received() const
+    {
+        QStringList out;
+        for (const QByteArray& c : controller->receivedCommands())
+            out << QString::fromLatin1(c) + (c.startsWith('S') ? "" : ";");
+        return out;
+    }
+
+private slots:
+    void cleanup()
+    {
+        station.reset();
+        controller.reset();
+    }
+
+    void startCommandRunsTheOrder()
+    {
+        Open();
+        TAuftragskopf h;
+        h.AUFTRAGKEY = 17;
+        h.RESTLAUFZEIT = 10.5;
+        h.DAUER_GESAMT_STD = 1000;
+        h.DAUER_1_STD = 24;
+        h.SPEICHERFREQ_1_MIN = 5;
+        h.SPEICHERFREQ_GESAMT_MIN = 10;
+        h.T_C = 121.8;
+        h.U_S = 1280;
+        h.I_RM_MAX = 50;
+        h.I_RM_SUM_MAX = 1000;
+        h.GeneratorIndex = 1;
+        h.DeviceUsedA.fill(true);
+        const QString start = StartCommand(h, station->Config(), false);
+        station->SendCommand(start);
+        QTRY_VERIFY(!station->ReplyPending());
+        QCOMPARE(Received(), QStringList{start});
+        QVERIFY(station->StatusRequested()); // the acknowledgement asks for a status at once
+        QCOMPARE(controller->runState(), 1);
+        QCOMPARE(controller->orderKey(), qint64(17));
+        QCOMPARE(controller->remainingSeconds(), qint64(37800));
+
+        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        station->StartSupervision();
+        QTRY_COMPARE(applied.count(), 1);
+        QCOMPARE(station->RunState(), 1);
+        QCOMPARE(station->PlantState(), 1);
+        QCOMPARE(station->ReportedGenerator(), 1);
+        QCOMPARE(station->Header().RESTLAUFZEIT, 10.5);
+        QVERIFY(!station->StatusRequested());
+        // Idle afterwards: the next poll only after the status interval.
+        QTRY_VERIFY(applied.count() >= 3);
+        QVERIFY(Received().count("Z;") >= 3);
+    }
+
+    void silentControllerTimesOut()
+    {
+        Open(400);
+        controller->setSilent(true);
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        station->SendCommand(StatusCommand());
+        QElapsedTimer t;
+        t.start();
+        station->SendCommand(RecordCommand(1));
+        QVERIFY(t.elapsed() >= 400);
+        QCOMPARE(panel.count(), 1);
+        QCOMPARE(panel.first().at(0).toString(), QString("Timeout"));
+        QVERIFY(station->ReplyPending());
+        QCOMPARE(station->LastCommand(), QString("D1;"));
+    }
+
+    void lateSplitAndStaleReplies_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("late") << 0;
+        QTest::newRow("split") << 1;
+        QTest::newRow("stale text") << 2;
+        QTest::newRow("garbage before") << 3;
+    }
+
+    void lateSplitAndStaleReplies()
+    {
+        QFETCH(int, fault);
+        Open(3000);
+        switch (fault) {
+        case 0:
+            controller->setReplyDelay(300);
+            break;
+        case 1:
+            controller->setSplitReplies(true, 30);
+            break;
+        case 2:
+            controller->setStalePrefix("x9#");
+            break;
+        case 3:
+            controller->sendGarbage(QByteArray("\x01\xff#"));
+            break;
+        }
+        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        station->SendCommand(StatusCommand());
+        station->SendCommand(StopNowCommand()); // waits for the status reply first
+        QCOMPARE(applied.count(), 1);
+        QTRY_VERIFY(!station->ReplyPending());
+        QCOMPARE(panel.count(), 0);
+        QVERIFY(station->StatusRequested());
+        QCOMPARE(Received(), (QStringList{"Z;", "A0;"}));
+    }
+
+    void refusedCommandReported()
+    {
+        Open();
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        controller->forceReply("?");
+        station->SendCommand(StatusCommand());
+        QTRY_COMPARE(panel.count(), 1);
+        QCOMPARE(panel.first().at(0).toString(), QString("Befehl Z unbekannt"));
+    }
+
+    void noCommandWithoutConnection()
+    {
+        Open();
+        controller->close();
+        QTRY_VERIFY(!station->IsConnected());
+        station->SendCommand(StatusCommand());
+        QVERIFY(!station->ReplyPending());
+        QVERIFY(station->LastCommand().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationLine)
+#include "tst_stationline.moc"

@@ -1,0 +1,249 @@
+// The strand station's handling of replies as they arrive, without a controller: split,
+// stale and error replies, the list-separator rule, the status rules that set OrderChanged,
+// ClockDrift, RecordsPending and "Kühlen bei STOP".
+#include "strandstation.h"
+#include "testtexts.h"
+#include "vxlib_str.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+QString StatusReply(int runState, int orderKey, int stored, int remainingS,
+                    const QDateTime& clock = QDateTime::currentDateTime(), int restField = 200,
+                    int plantState = 1, int error = 0)
+{
+    QStringList f;
+    f << clock.toString("yyyyMMddHHmmss") << QString::number(plantState) << QString::number(error)
+      << "1" << QString::number(runState) << QString::number(orderKey) << QString::number(stored)
+      << QString::number(remainingS) << "0" << QString::number(restField);
+    for (int i = 0; i < 60; ++i)
+        f << "1205";
+    f << "100"
+      << "101"
+      << "1280"
+      << "1280";
+    return "Z" + f.join(",") + "#";
+}
+
+StrandConfig Config()
+{
+    StrandConfig c;
+    c.Identifier = "DRUX10_1";
+    c.ModuleStation = false;
+    return c;
+}
+} // namespace
+
+class TestStationReplies : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<StrandStation> station;
+    std::unique_ptr<QSignalSpy> panel;
+    std::unique_ptr<QSignalSpy> applied;
+
+    void Feed(const QString& command, const QString& text)
+    {
+        station->NoteCommandSent(command);
+        station->AcceptReceived(text.toLatin1());
+    }
+
+private slots:
+    void init()
+    {
+        station = std::make_unique<StrandStation>(Config());
+        station->SetTextTables(DefaultEventTexts(), DefaultErrorTexts());
+        panel = std::make_unique<QSignalSpy>(station.get(), &StrandStation::errorPanelRequested);
+        applied = std::make_unique<QSignalSpy>(station.get(), &StrandStation::statusApplied);
+        SetListSeparator(',');
+    }
+
+    void splitReplyDecodedOnce()
+    {
+        const QString reply = StatusReply(1, 0, 5, 3600);
+        const int cut = reply.indexOf("1205") + 2; // in the middle of a number
+        Feed("Z;", reply.left(cut));
+        QCOMPARE(applied->count(), 0);
+        QVERIFY(station->ReplyPending());
+        station->AcceptReceived(reply.mid(cut).toLatin1());
+        QCOMPARE(applied->count(), 1);
+        QVERIFY(!station->ReplyPending());
+        QCOMPARE(station->RunState(), 1);
+        QVERIFY(station->ReceiveBuffer().isEmpty());
+    }
+
+    void staleTextDropped_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("stray end mark") << "#";
+        QTest::newRow("two stale characters and end mark") << "x9#";
+        QTest::newRow("old reply of another letter") << "S0#";
+    }
+
+    void staleTextDropped()
+    {
+        QFETCH(QString, prefix);
+        Feed("Z;", prefix + StatusReply(2, 0, 0, 0));
+        QCOMPARE(applied->count(), 1);
+        QCOMPARE(station->RunState(), 2);
+        QVERIFY(station->ReceiveBuffer().isEmpty());
+    }
+
+    void unknownCommandChangesNothing()
+    {
+        Feed("Z;", StatusReply(2, 0, 0, 0));
+        Feed("Z;", "Z?#");
+        QCOMPARE(panel->last().at(0).toString(), QString("Befehl Z unbekannt"));
+        QCOMPARE(applied->count(), 1);
+        QCOMPARE(station->RunState(), 2);
+        QVERIFY(!station->ReplyPending());
+    }
+
+    void errorReplyToRecordStoresNothing()
+    {
+        QSignalSpy stored(station.get(), &StrandStation::recordStored);
+        QSignalSpy hint(station.get(), &StrandStation::statusHintChanged);
+        Feed("D3;", "DE7#");
+        QCOMPARE(panel->last().at(0).toString(),
+                 QString("Abschaltung wegen Summenstromüberschreitung"));
+        QCOMPARE(hint.last().at(0).toString(),
+                 QString("Abschaltung wegen Summenstromüberschreitung"));
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+    }
+
+    void errorNumberUsesListSeparator_data()
+    {
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow(",") << QChar(',') << "Abschaltung wegen Summenstromüberschreitung";
+        QTest::newRow(";") << QChar(';') << "";
+    }
+
+    void errorNumberUsesListSeparator()
+    {
+        QFETCH(QChar, separator);
+        SetListSeparator(separator);
+        Feed("C1;", "CF7,3#");
+        SetListSeparator(',');
+        QTEST(panel->last().at(0).toString(), "text");
+        QVERIFY(station->StatusRequested());
+    }
+
+    void letterOnlyAndAcknowledge()
+    {
+        Feed("S17;", "S#");
+        QVERIFY(!station->ReplyPending());
+        QVERIFY(!station->StatusRequested());
+        QCOMPARE(panel->count(), 0);
+        Feed("S17;", "S0#");
+        QVERIFY(station->StatusRequested());
+    }
+
+    void signOffErrorStillEndsOrder()
+    {
+        station->Header().StatusIndex = 2;
+        Feed("M;", "ME2#");
+        QCOMPARE(int(station->Header().StatusIndex), 8);
+        QVERIFY(station->StatusRequested());
+        station->Header().StatusIndex = 7;
+        Feed("M;", "M0#");
+        QCOMPARE(int(station->Header().StatusIndex), 7);
+    }
+
+    void malformedRecordNotStored()
+    {
+        QSignalSpy stored(station.get(), &StrandStation::recordStored);
+        Feed("D1;", "D1,20261211084500,11,3600,12#");
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(panel->count(), 1);
+    }
+
+    void remainingTimeRounding_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("after");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("120.4 -> 119.6") << 120.4 << 119.6 << false;
+        QTest::newRow("90.1 -> 89.9") << 90.1 << 89.9 << true;
+        QTest::newRow("unchanged") << 90.0 << 90.0 << false;
+    }
+
+    void remainingTimeRounding()
+    {
+        QFETCH(double, before);
+        QFETCH(double, after);
+        QFETCH(bool, changed);
+        Feed("Z;", StatusReply(1, 0, 0, int(before * 3600)));
+        station->SetOrderChanged(false);
+        Feed("Z;", StatusReply(1, 0, 0, int(after * 3600)));
+        QCOMPARE(station->OrderChanged(), changed);
+        QCOMPARE(station->Header().RESTLAUFZEIT, after);
+    }
+
+    void runStateChangeSetsOrderChanged()
+    {
+        Feed("Z;", StatusReply(1, 0, 0, 3600));
+        station->SetOrderChanged(false);
+        Feed("Z;", StatusReply(2, 0, 0, 3600));
+        QVERIFY(station->OrderChanged());
+    }
+
+    void clockDrift_data()
+    {
+        QTest::addColumn<int>("behindS");
+        QTest::addColumn<bool>("drift");
+        QTest::newRow("2:59 behind") << 179 << false;
+        QTest::newRow("3:00 behind") << 181 << true;
+        QTest::newRow("3:00 ahead") << -181 << true;
+    }
+
+    void clockDrift()
+    {
+        QFETCH(int, behindS);
+        Feed("Z;", StatusReply(0, 0, 0, 0, QDateTime::currentDateTime().addSecs(-behindS)));
+        QTEST(station->ClockDrift(), "drift");
+    }
+
+    void coolOnStopFromField10_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("9") << 9 << false;
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("-10") << -10 << true;
+    }
+
+    void coolOnStopFromField10()
+    {
+        QFETCH(int, field);
+        Feed("Z;", StatusReply(0, 0, 0, 0, QDateTime::currentDateTime(), field));
+        QTEST(station->CoolOnStop(), "ticked");
+    }
+
+    void noOrderNoFetch()
+    {
+        // The controller names an order the station cannot load (no database): nothing is
+        // fetched and the header stays empty.
+        Feed("Z;", StatusReply(1, 17, 3, 3600));
+        QCOMPARE(station->Header().AUFTRAGKEY, 0);
+        QVERIFY(!station->RecordsPending());
+        QCOMPARE(station->ControllerCount(), 3);
+    }
+
+    void arbitraryBytesKeepBufferBounded()
+    {
+        QByteArray junk(300000, 'x');
+        for (int i = 0; i < 5; ++i)
+            Feed("Z;", QString::fromLatin1(junk));
+        QVERIFY(station->ReceiveBuffer().size() <= (1 << 20));
+        Feed("Z;", "#" + StatusReply(3, 0, 0, 0));
+        QCOMPARE(station->RunState(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationReplies)
+#include "tst_stationreplies.moc"
