@@ -7,6 +7,7 @@
 #include "vxinit.h"
 #include "vxlib_ini.h"
 #include "vxlib_notify.h"
+#include "vxlib_str.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -127,8 +128,8 @@ private slots:
             QVERIFY(!Control<QCheckBox>("BT_" + pos + "B_USED")->isEnabled());
             QVERIFY(!Control<QLineEdit>("BT_" + pos + "B_NAME")->isEnabled());
         }
-        QCOMPARE(Control<QLabel>("RESTLAUFZEIT")->text(), QStringLiteral("1000,00 h").replace(
-                                                              ',', DecimalSeparatorText()));
+        QCOMPARE(Control<QLabel>("RESTLAUFZEIT")->text(),
+                 QStringLiteral("1000") + DecimalSeparator() + QStringLiteral("00 h"));
         QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("MESSNR"));
 
         // Two elements enable side B.
