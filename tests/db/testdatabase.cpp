@@ -4,6 +4,7 @@
 #include "win1252.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 
 QString CreateDatabase(const QString& database)
 {
@@ -24,15 +25,24 @@ TestDatabase::TestDatabase()
 
 QString TestDatabase::isql(const QString& sql) const
 {
+    return RunIsql(path(), sql);
+}
+
+QString RunIsql(const QString& database, const QString& sql)
+{
+    QTemporaryFile script;
+    if (!script.open())
+        return QStringLiteral("no script file");
     QByteArray input;
     Win1252::encode(sql, input);
+    script.write(input);
+    script.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("isql-fb"),
             {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"),
-             QStringLiteral("-u"), QStringLiteral("SYSDBA"), path()});
-    p.write(input);
-    p.closeWriteChannel();
+             QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
+             script.fileName(), database});
     p.waitForFinished(60000);
     const QByteArray out = p.readAll();
     return Win1252::decode(out.constData(), static_cast<int>(out.size()));

@@ -20,5 +20,8 @@ private:
     QString m_error;
 };
 
+// Runs SQL through isql-fb (from a file: isql drops non-ASCII bytes read from a pipe).
+QString RunIsql(const QString& database, const QString& sql);
+
 // Runs scripts/createdb for a database path; "" on success, else its output.
 QString CreateDatabase(const QString& database);
