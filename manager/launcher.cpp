@@ -39,22 +39,22 @@ void Launcher::ReadConfiguration()
 
 QString Launcher::StrandName(int n) const
 {
-    return n >= 1 && n <= StrandCount ? KelmStrang(n - 1).Name : QString();
+    return n >= 1 && n <= StrandCount ? KelmStraenge()[n - 1].Name : QString();
 }
 
 bool Launcher::StrandActive(int n) const
 {
-    return n >= 1 && n <= StrandCount && KelmStrang(n - 1).Active;
+    return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Active;
 }
 
 bool Launcher::StrandRunning(int n) const
 {
-    return n >= 1 && n <= StrandCount && KelmStrang(n - 1).Running;
+    return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Running;
 }
 
 void Launcher::SetStrandRunning(int n, bool on)
 {
-    KelmStrang(n - 1).Running = on;
+    KelmStraenge()[n - 1].Running = on;
     emit RunningChanged();
 }
 
@@ -95,7 +95,7 @@ Launcher::Command Launcher::StrandCommand(int n) const
 {
     Command c;
     c.program = ResolveProgram(strandProgram_);
-    c.arguments = QStringList{KelmStrang(n - 1).Identifier};
+    c.arguments = QStringList{KelmStraenge()[n - 1].Identifier};
     c.workDir = WorkDirOr(strandProgramDir_);
     return c;
 }

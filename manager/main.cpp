@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     auto core = std::make_unique<TranslationCore>();
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
-    TDMKELM dm(ProgramRole::Administration);
+    TDMKELM dm(KelmProgram::Administration);
     TFoMain launcher(dm, nullptr);
     TFoVorgabenMessreihe editor(dm, &launcher);
     launcher.SetEditor(&editor);

@@ -19,6 +19,7 @@ const QVector<ManagerTextEntry>& ManagerTexts()
         {ManagerTextId::OrderNumberExists,
          QStringLiteral("Die Mess-Nr. %1 ist bereits vergeben.<BR>Bitte eine andere Mess-Nr. "
                         "eingeben.")},
+        {ManagerTextId::NoDatabaseConnection, QStringLiteral("keine Verbindung zur Datenbank")},
     };
     return table;
 }

@@ -12,6 +12,7 @@ enum class ManagerTextId : int {
     DatabaseOpenFailed = 105,              // %1: the database client's message
     OrdersNotRead = 106,                   // %1: the database client's message
     OrderNumberExists = 107,               // %1: the order number a new order would repeat
+    NoDatabaseConnection = 108,            // the program runs without database
 };
 
 struct ManagerTextEntry {

@@ -58,16 +58,16 @@ void OrderEditor::FormCreate()
 {
     configurationNames_.clear();
     for (int i = 0; i < 8; ++i)
-        configurationNames_ << GeneratorConfigName(i);
+        configurationNames_ << GeneratorConfigNames().value(i);
     strandIdentifiers_.clear();
     for (int i = 0; i < 4; ++i)
-        strandIdentifiers_ << KelmStrang(i).Identifier;
+        strandIdentifiers_ << KelmStraenge()[i].Identifier;
 }
 
 void OrderEditor::FormActivate()
 {
     operators_ = UserList();
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     Guard(
         [&] {
             ds.close();
@@ -82,23 +82,23 @@ void OrderEditor::FormActivate()
 
 bool OrderEditor::IsOpen() const
 {
-    return dm_.Auftraege().isOpen();
+    return dm_.Auftraege.isOpen();
 }
 
 bool OrderEditor::Editing() const
 {
-    const auto s = dm_.Auftraege().state();
+    const auto s = dm_.Auftraege.state();
     return s == Dataset::State::Edit || s == Dataset::State::Insert;
 }
 
 bool OrderEditor::Inserting() const
 {
-    return dm_.Auftraege().state() == Dataset::State::Insert;
+    return dm_.Auftraege.state() == Dataset::State::Insert;
 }
 
 bool OrderEditor::HasOrder() const
 {
-    return IsOpen() && (dm_.Auftraege().recordCount() > 0 || Inserting());
+    return IsOpen() && (dm_.Auftraege.recordCount() > 0 || Inserting());
 }
 
 bool OrderEditor::ReadOnly() const
@@ -110,7 +110,7 @@ QVariant OrderEditor::Value(const QString& column) const
 {
     if (!HasOrder())
         return {};
-    return dm_.Auftraege().value(column);
+    return dm_.Auftraege.value(column);
 }
 
 bool OrderEditor::Accepts()
@@ -121,7 +121,7 @@ bool OrderEditor::Accepts()
         return true;
     if (!editable_)
         return false;
-    Guard([&] { dm_.Auftraege().edit(); }, false);
+    Guard([&] { dm_.Auftraege.edit(); }, false);
     emit StateChanged();
     return Editing();
 }
@@ -133,7 +133,7 @@ bool OrderEditor::StartEditing()
 
 void OrderEditor::Write(const QString& column, const QVariant& value)
 {
-    Guard([&] { dm_.Auftraege().setValue(column, value); }, false);
+    Guard([&] { dm_.Auftraege.setValue(column, value); }, false);
 }
 
 bool OrderEditor::SetText(const QString& column, const QString& text)
@@ -247,7 +247,14 @@ bool OrderEditor::OrderNumberTaken(const QString& number) const
     // Strand and evaluation programs look orders up by number without regard to letter
     // case, so a second order with the same number could never be picked.
     try {
-        return dm_.OrderNumberExists(number, Value("AUFTRAGKEY").toInt());
+        FbStatement q(dm_.KELMDB,
+                      QStringLiteral("SELECT COUNT(*) FROM AUFTRAEGE WHERE UPPER(MESSNR) = "
+                                     "UPPER(CAST(:MESSNR AS VARCHAR(2000)))"));
+        q.setParam("MESSNR", number);
+        q.open(dm_.TaAuftraege);
+        const bool taken = q.fetch() && q.value(0).toInt() > 0;
+        q.close();
+        return taken;
     } catch (const DbError&) {
         return false; // the insert itself will report the database's trouble
     }
@@ -270,7 +277,7 @@ bool OrderEditor::Guard(const std::function<void()>& step, bool storing)
 
 bool OrderEditor::SaveChecked()
 {
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     if (!Editing())
         return true;
     if (ds.state() == Dataset::State::Insert) {
@@ -287,7 +294,7 @@ bool OrderEditor::SaveChecked()
 bool OrderEditor::DBNaviBeforeAction(Command command)
 {
     deleteKey_ = 0;
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     switch (command) {
     case Command::Close:
         bound_ = false;
@@ -327,7 +334,7 @@ void OrderEditor::Execute(Command command)
     }
     if (!DBNaviBeforeAction(command))
         return;
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     bool done = true;
     switch (command) {
     case Command::First:
@@ -399,7 +406,7 @@ void OrderEditor::Execute(Command command)
 
 void OrderEditor::DBNaviAfterAction(Command command)
 {
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     switch (command) {
     case Command::New:
         Guard([&] { dm_.SetNewOrderDefaults(); }, false);

@@ -29,7 +29,7 @@ void OrderListModel::MapColumns()
         return;
     const auto& columns = OrderFields::ListColumns();
     for (int c = 0; c < src->columnCount(); ++c) {
-        const QString name = src->headerData(c, Qt::Horizontal, Qt::EditRole).toString();
+        const QString name = src->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         int found = -1;
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].column.compare(name, Qt::CaseInsensitive) == 0)

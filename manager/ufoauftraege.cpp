@@ -4,6 +4,7 @@
 #include "numberedit.h"
 #include "orderfields.h"
 #include "orderlistmodel.h"
+#include "datasettablemodel.h"
 #include "udmkelm.h"
 
 #include <QAction>
@@ -89,7 +90,9 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
     list_ = new QTableView(this);
     list_->setObjectName("AuftraegeGrid");
     listModel_ = new OrderListModel(this);
-    listModel_->setSourceModel(dm_.AuftraegeModel());
+    auto* table = new DatasetTableModel(&dm_.Auftraege, this);
+    table->setReadOnly(true);
+    listModel_->setSourceModel(table);
     list_->setModel(listModel_);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -125,7 +128,7 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
         accept();
         closing_ = false;
     });
-    connect(dm_.AuftraegeModel(), &QAbstractItemModel::modelReset, this,
+    connect(table, &QAbstractItemModel::modelReset, this,
             &TFoVorgabenMessreihe::SelectCurrentRow);
     FormCreate();
 }
@@ -412,7 +415,7 @@ void TFoVorgabenMessreihe::ListRowChanged()
     if (!current.isValid())
         return;
     const int row = listModel_->mapToSource(current).row();
-    auto& ds = dm_.Auftraege();
+    auto& ds = dm_.Auftraege;
     if (row == ds.recNo())
         return;
     if (editor_.Editing()) {
@@ -427,7 +430,7 @@ void TFoVorgabenMessreihe::ListRowChanged()
 
 void TFoVorgabenMessreihe::SelectCurrentRow()
 {
-    const int row = dm_.Auftraege().recNo();
+    const int row = dm_.Auftraege.recNo();
     if (row < 0 || !listModel_->sourceModel())
         return;
     const QModelIndex idx = listModel_->mapFromSource(listModel_->sourceModel()->index(row, 0));

@@ -1,6 +1,8 @@
 #include "ufomain.h"
 
 #include "ufoauftraege.h"
+#include "dberror.h"
+#include "managertexts.h"
 #include "udmkelm.h"
 #include "vxinit.h"
 #include "vxlib_notify.h"
@@ -122,9 +124,13 @@ void TFoMain::ShowRunning()
 
 void TFoMain::ToolButton3Click()
 {
-    QString error;
-    if (!dm_.RefreshAuftraege(&error)) {
-        ShowMessageBox(BoxKind::Error, error);
+    // Without a database the refresh fails and the editor is not shown.
+    try {
+        if (!dm_.Connected())
+            throw DbError(ManagerText(ManagerTextId::NoDatabaseConnection));
+        dm_.Auftraege.refresh();
+    } catch (const DbError& e) {
+        ShowMessageBox(BoxKind::Error, ManagerText(ManagerTextId::OrdersNotRead).arg(e.text()));
         return;
     }
     if (editor_)
@@ -140,7 +146,8 @@ void TFoMain::closeEvent(QCloseEvent* event)
     closed_ = true;
     SetAppClosing(true);
     launcher_.CloseChildren();
-    dm_.CloseDataSets();
+    for (Dataset* ds : {&dm_.Auftraege, &dm_.Messdaten, &dm_.PrintAuftrag, &dm_.PrintMessdaten})
+        ds->close();
     editorButton_->setEnabled(false);
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

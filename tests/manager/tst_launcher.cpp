@@ -110,7 +110,7 @@ private slots:
 
     void buttonsFollowActive()
     {
-        TDMKELM dm(ProgramRole::Administration);
+        TDMKELM dm(KelmProgram::Administration);
         TFoMain w(dm, nullptr);
         QCOMPARE(w.StrandButton(1)->text(), QStringLiteral("DRUX10_&1"));
         QCOMPARE(w.StrandButton(2)->text(), QStringLiteral("Strang_&2"));
@@ -215,7 +215,7 @@ private slots:
 
     void endKeyCloses()
     {
-        TDMKELM dm(ProgramRole::Administration);
+        TDMKELM dm(KelmProgram::Administration);
         TFoMain w(dm, nullptr);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -251,7 +251,10 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Children report on stderr instead of opening boxes nobody could close.
+    // Children report on stderr instead of opening boxes nobody could close; this process
+    // keeps its own handlers (the switch is read once, at the first message).
+    qunsetenv("KELM_NOTIFY_STDERR");
+    ClearSystemNotice();
     qputenv("KELM_NOTIFY_STDERR", "1");
     const bool helper = argc > 1 && qstrcmp(argv[1], "--keep-child") == 0;
     QTemporaryDir dir;

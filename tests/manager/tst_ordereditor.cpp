@@ -100,7 +100,7 @@ private slots:
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         IniWriteString("Path", "KELM412DB", db_->path());
-        dm_ = std::make_unique<TDMKELM>(ProgramRole::Administration);
+        dm_ = std::make_unique<TDMKELM>(KelmProgram::Administration);
     }
 
     void cleanup()
