@@ -1,9 +1,9 @@
 #include "ordereditor.h"
 
+#include "dberror.h"
 #include "managertexts.h"
 #include "orderfields.h"
 #include "udmkelm.h"
-#include "dberror.h"
 #include "vxlib_notify.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include "ufoauftraege.h"
 
+#include "datasettablemodel.h"
 #include "fieldformat.h"
 #include "numberedit.h"
 #include "orderfields.h"
 #include "orderlistmodel.h"
-#include "datasettablemodel.h"
 #include "udmkelm.h"
 
 #include <QAction>
@@ -128,8 +128,7 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
         accept();
         closing_ = false;
     });
-    connect(table, &QAbstractItemModel::modelReset, this,
-            &TFoVorgabenMessreihe::SelectCurrentRow);
+    connect(table, &QAbstractItemModel::modelReset, this, &TFoVorgabenMessreihe::SelectCurrentRow);
     FormCreate();
 }
 
@@ -301,6 +300,7 @@ QComboBox* TFoVorgabenMessreihe::AddPick(const QString& column)
     c->setMinimumWidth(170);
     picks_.insert(column, c);
     connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        lastPick_.clear();
         if (!editor_.StartEditing())
             RefreshValues();
     });
@@ -315,8 +315,11 @@ void TFoVorgabenMessreihe::ConfirmPick(QComboBox* box, const QString& column)
     if (refreshing_)
         return;
     const QString text = box->currentText();
-    if (text == editor_.Value(column).toString())
+    // Enter confirms twice (the line and the pick list); one entry is checked once.
+    const QString entry = column + QChar('\n') + text;
+    if (text == editor_.Value(column).toString() || entry == lastPick_)
         return;
+    lastPick_ = entry;
     if (editor_.ReadOnly() && !editor_.StartEditing())
         return RefreshValues();
     if (column == "GENERATORKONFIG" || column == "STRANG") {
@@ -446,6 +449,7 @@ void TFoVorgabenMessreihe::SelectCurrentRow()
 void TFoVorgabenMessreihe::RefreshValues()
 {
     refreshing_ = true;
+    lastPick_.clear();
     for (auto it = texts_.begin(); it != texts_.end(); ++it)
         it.value()->setText(editor_.Value(it.key()).toString());
     for (auto it = numbers_.begin(); it != numbers_.end(); ++it)

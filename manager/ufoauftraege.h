@@ -70,6 +70,7 @@ private:
     QSpinBox* count_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QList<QWidget*> sideB_;
+    QString lastPick_;
     bool refreshing_ = false;
     bool closing_ = false;
 };

@@ -1,9 +1,9 @@
 #include "ufomain.h"
 
-#include "ufoauftraege.h"
 #include "dberror.h"
 #include "managertexts.h"
 #include "udmkelm.h"
+#include "ufoauftraege.h"
 #include "vxinit.h"
 #include "vxlib_notify.h"
 
@@ -77,8 +77,8 @@ void TFoMain::FormCreate()
         ShowRunning();
     });
     row->addSpacing(71);
-    endButton_ = AddButton(QStringLiteral(" &Ende"),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+    endButton_ =
+        AddButton(QStringLiteral(" &Ende"), style()->standardIcon(QStyle::SP_DialogCloseButton));
     endButton_->setObjectName("ToolButton1");
     connect(endButton_, &QToolButton::clicked, this, &QWidget::close);
     row->addStretch(1);
@@ -96,8 +96,8 @@ void TFoMain::showEvent(QShowEvent* event)
 
 void TFoMain::FormShow()
 {
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-                             ->geometry();
+    const QRect screen =
+        (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
     const int height = bar_->sizeHint().height();
     setFixedSize(screen.width(), height);
     move(screen.left(), screen.top());

@@ -19,7 +19,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool Alive(qint64 pid)
 {
@@ -82,7 +83,9 @@ private slots:
         QCOMPARE(QDir::currentPath(), appPath);
         Notify().askYesNo = [this](const QString& text, const QString&) {
             ++questions_;
-            [&] { QCOMPARE(text, QStringLiteral("Alle Erfassungs/Auswerteprogramme beenden ?")); }();
+            [&] {
+                QCOMPARE(text, QStringLiteral("Alle Erfassungs/Auswerteprogramme beenden ?"));
+            }();
             return answer_;
         };
     }
@@ -136,7 +139,7 @@ private slots:
         // A session of its own: a hang-up aimed at the launcher's group leaves it alone.
         QCOMPARE(qint64(::getsid(pid_t(pid))), pid);
 
-        l.ToggleStrand(3); // second press terminates, without a question
+        l.ToggleStrand(3);           // second press terminates, without a question
         QVERIFY(l.StrandRunning(3)); // until the end is reported
         QTRY_VERIFY(!l.StrandRunning(3));
         QVERIFY(!Alive(pid));

@@ -43,6 +43,17 @@ class TestOrderEditor : public QObject
     }
     void Run(Command c) { w_->CommandAction(c)->trigger(); }
     QVariant Field(const QString& column) { return w_->Editor().Value(column); }
+    // Key clicks carry only ASCII; other text arrives as typed input all at once.
+    static void Keys(QLineEdit* e, const QString& text)
+    {
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(e, text);
+        else
+            e->insert(text);
+    }
     // Types into a field and confirms with Enter, as the operator does.
     void Type(const QString& name, const QString& text)
     {
@@ -50,7 +61,7 @@ class TestOrderEditor : public QObject
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        Keys(e, text);
         QTest::keyClick(e, Qt::Key_Return);
     }
     void Pick(const QString& name, const QString& text)
@@ -59,7 +70,7 @@ class TestOrderEditor : public QObject
         c->setFocus();
         c->lineEdit()->selectAll();
         QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
-        QTest::keyClicks(c->lineEdit(), text);
+        Keys(c->lineEdit(), text);
         QTest::keyClick(c->lineEdit(), Qt::Key_Return);
     }
     QString Sql(const QString& select) { return db_->isql(select).simplified(); }
@@ -88,7 +99,9 @@ private slots:
         Notify().messageBox = [this](BoxKind, const QString& text) { errors_ << text; };
         Notify().askNoYes = [this](const QString& text, const QString&) {
             ++deleteQuestions_;
-            [&] { QCOMPARE(text, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden")); }();
+            [&] {
+                QCOMPARE(text, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden"));
+            }();
             return deleteAnswer_;
         };
     }
@@ -118,8 +131,7 @@ private slots:
         QCOMPARE(Control<QLineEdit>("MESSNR")->text(), "M" + today);
         QCOMPARE(Control<QLineEdit>("CHARGENNR")->text(), "C" + today);
         QCOMPARE(Control<QComboBox>("STATUS")->currentText(), QStringLiteral("Angelegt"));
-        QCOMPARE(Control<QComboBox>("GENERATORKONFIG")->currentText(),
-                 QStringLiteral("Vollwelle"));
+        QCOMPARE(Control<QComboBox>("GENERATORKONFIG")->currentText(), QStringLiteral("Vollwelle"));
         QCOMPARE(Control<QSpinBox>("ANZ_ELEMENTE")->value(), 1);
         for (int p = 1; p <= 10; ++p) {
             const QString pos = QString::number(p).rightJustified(2, '0');
@@ -168,12 +180,18 @@ private slots:
         QTest::addColumn<QString>("strand");
         QTest::addColumn<QString>("configuration");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("module, pos. Halbwelle") << "DRUX10_1" << "pos. Halbwelle" << false;
-        QTest::newRow("module, aus") << "DRUX10_1" << "aus" << true;
-        QTest::newRow("module, Vollwelle") << "DRUX10_1" << "Vollwelle" << true;
-        QTest::newRow("module, lower case id") << "drux10_2" << "neg. Halbwelle" << false;
-        QTest::newRow("disc") << "DRUX10_3" << "neg. DC geglättet" << true;
-        QTest::newRow("unknown strand") << "XYZ" << "pos. DC geglättet" << true;
+        QTest::newRow("module, pos. Halbwelle") << "DRUX10_1"
+                                                << "pos. Halbwelle" << false;
+        QTest::newRow("module, aus") << "DRUX10_1"
+                                     << "aus" << true;
+        QTest::newRow("module, Vollwelle") << "DRUX10_1"
+                                           << "Vollwelle" << true;
+        QTest::newRow("module, lower case id") << "drux10_2"
+                                               << "neg. Halbwelle" << false;
+        QTest::newRow("disc") << "DRUX10_3"
+                              << "neg. DC geglättet" << true;
+        QTest::newRow("unknown strand") << "XYZ"
+                                        << "pos. DC geglättet" << true;
     }
     void configurationOnModulePlace()
     {
@@ -235,9 +253,11 @@ private slots:
         Type("PROZ_AUFDRUCK", "80");
         QCOMPARE(Field("U_S").toDouble(), 1280.0);
         Run(Command::Save);
-        QVERIFY(Sql("SELECT DAUER_GESAMT_STD || '|' || RESTLAUFZEIT || '|' || PROZ_AUFDRUCK FROM "
-                    "AUFTRAEGE;")
-                    .endsWith("1|1.00|80"));
+        QCOMPARE(
+            Sql("SELECT DAUER_GESAMT_STD || '|' || RESTLAUFZEIT || '|' || "
+                "CAST(PROZ_AUFDRUCK AS INTEGER) || '|' || CAST(U_S AS INTEGER) FROM AUFTRAEGE;")
+                .section(' ', -1),
+            QStringLiteral("1|1.00|80|1280"));
     }
 
     void deleteAsks_data()
@@ -251,8 +271,8 @@ private slots:
         QFETCH(bool, yes);
         AddOrder("M1", "Beendet Anlage");
         AddOrder("M2", "Angelegt");
-        const QString key = Sql("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'M1';")
-                                .section(' ', -1);
+        const QString key =
+            Sql("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'M1';").section(' ', -1);
         db_->isql(QStringLiteral("INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR) VALUES "
                                  "(%1, CURRENT_TIMESTAMP, 1); INSERT INTO MESSDATEN (AUFTRAGKEY, "
                                  "ZEITPUNKT, SATZNR) VALUES (%1, CURRENT_TIMESTAMP, 2); COMMIT;")
