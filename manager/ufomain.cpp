@@ -28,12 +28,13 @@ QToolButton* TFoMain::AddButton(const QString& caption, const QIcon& icon)
     auto* b = new QToolButton(bar_);
     b->setText(caption); // "&" marks the accelerator
     b->setIcon(icon);
-    b->setIconSize(QSize(24, 24));
+    b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setFixedSize(154, 38);
     b->setAutoRaise(true);
     QFont f = b->font();
     f.setBold(true);
+    f.setPointSize(8); // the longest caption fits the fixed width
     b->setFont(f);
     bar_->layout()->addWidget(b);
     return b;
