@@ -134,7 +134,7 @@ public:
                 open_ = false;
                 dateText_ = day;
                 if (!open()) {
-                    if (AppClosing())
+                    if (noReopen_ || AppClosing())
                         queue_.clear();
                     ok = false;
                     break;
@@ -156,9 +156,12 @@ public:
         return ok;
     }
 
-    void shutdown()
+    // lateExit: run by a static destructor, when the start-up values and the configuration
+    // store may already be gone, so no new day's file is opened.
+    void shutdown(bool lateExit = false)
     {
         shuttingDown_ = true;
+        noReopen_ = lateExit;
         open_ = false;
         if (timer_)
             timer_->stop();
@@ -181,7 +184,7 @@ public:
 private:
     bool open()
     {
-        if (AppClosing())
+        if (noReopen_ || AppClosing())
             return false;
         const QString dir = StandardPath(QStringLiteral("CommonAppPath"));
         if (dir.isEmpty())
@@ -254,6 +257,7 @@ private:
     bool open_ = false;
     bool flushing_ = false;
     bool shuttingDown_ = false;
+    bool noReopen_ = false;
     QRecursiveMutex mutex_;
     QList<TLogItem> queue_;
     std::unique_ptr<QTimer> timer_;
@@ -264,7 +268,7 @@ LogState::~LogState()
     // Fallback for a process that ends without its application object running the post
     // routine.
     if (log) {
-        log->shutdown();
+        log->shutdown(true);
         log.reset();
     }
 }

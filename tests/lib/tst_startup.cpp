@@ -237,12 +237,12 @@ private slots:
         QVERIFY(QDir(dir_->filePath("plant/Gemeinsame Dateien/PRUEFSTAND")).exists());
     }
 
-    void logFlushedAtProcessEnd()
+    void logFlushedAtProcessEndAndMacroPath()
     {
         QVERIFY(QDir().mkpath(appDir() + "/Config"));
         QFile ini(appDir() + "/Config/TESMARIN.INI");
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[PROGRAMM]\r\nDebugModus=ja\r\n");
+        ini.write("[PROGRAMM]\r\nDebugModus=ja\r\n[PATH]\r\nDatapath=$APPPATH/Messdaten\r\n");
         ini.close();
         QProcess* p = start("vxinitprobe", {"S2"}, appDir(), false, {"VXINITPROBE_QUIT=1"});
         QVERIFY(p->waitForFinished(30000));
@@ -253,6 +253,9 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QStringList lines = FromCp1252(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
+        // The macro resolves with the letter case kept and the directory exists.
+        QVERIFY(QDir(appDir() + "/Messdaten").exists());
+        QVERIFY(iniText(appDir()).contains("Datapath=$APPPATH/Messdaten\r\n"));
         QVERIFY(lines[2].endsWith(";Info      ;probe S2"));
         QVERIFY(lines[3].contains(";LOG       ;Closed Logfile "));
     }
