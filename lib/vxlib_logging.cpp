@@ -32,31 +32,30 @@ QString dayText(const QDateTime& t)
 }
 
 // Control characters and anything above 128 except the euro sign, the micro sign and the
-// German umlauts become blanks, so a log line stays one plain line in any viewer.
+// German umlauts become blanks, so a log line stays one plain line in any viewer. One byte per
+// UTF-16 unit (each half of a surrogate pair becomes a blank), so the columns stay in place.
 QByteArray sanitizedLine(const QString& line)
 {
-    QByteArray out = ToCp1252(line);
-    for (int i = 0; i < line.size() && i < out.size(); ++i) {
+    QByteArray out(line.size(), ' ');
+    for (int i = 0; i < line.size(); ++i) {
         const int b = Cp1252Byte(line.at(i));
         bool keep = b >= 32 && b <= 128;
-        if (b > 128) {
-            switch (b) {
-            case 0xB5:
-            case 0xC4:
-            case 0xD6:
-            case 0xDC:
-            case 0xDF:
-            case 0xE4:
-            case 0xF6:
-            case 0xFC:
-                keep = true;
-                break;
-            default:
-                break;
-            }
+        switch (b) {
+        case 0xB5:
+        case 0xC4:
+        case 0xD6:
+        case 0xDC:
+        case 0xDF:
+        case 0xE4:
+        case 0xF6:
+        case 0xFC:
+            keep = true;
+            break;
+        default:
+            break;
         }
-        if (!keep)
-            out[i] = ' ';
+        if (keep)
+            out[i] = char(b);
     }
     return out;
 }
@@ -222,8 +221,8 @@ private:
 
     QByteArray systemLine(const QString& what) const
     {
-        return sanitizedLine(timeText(now()) + QStringLiteral(";LOG       ;") + what + filePath_ +
-                             QChar(';')) +
+        return ToCp1252(timeText(now()) + QStringLiteral(";LOG       ;") + what + filePath_ +
+                        QChar(';')) +
                "\r\n";
     }
 

@@ -89,6 +89,7 @@ private slots:
         WriteLog("VeryLongCategoryName", "cut");
         WriteLog("ErrInfo", "a\r\nb");
         WriteLog("", QString::fromUtf8("äöüÄÖÜßµ€ é©\t|"));
+        WriteLog(QString::fromUtf8("Ca😀tegory+"), QString::fromUtf8("x😀y"));
         QCOMPARE(LogFilePath(), logFile("260305"));
         // Queued only: nothing but the file's own lines until the flush.
         QCOMPARE(logLines(logFile("260305")).size(), 2);
@@ -101,6 +102,7 @@ private slots:
             "10:11:12:345;VeryLongCa;cut",
             "10:11:12:345;ErrInfo   ;a  b",
             "10:11:12:345;          ;" + QString::fromUtf8("äöüÄÖÜßµ€    |"),
+            "10:11:12:345;Ca  tegory;x  y",
         };
         QCOMPARE(logLines(path), expected);
         for (const QString& l : logLines(path))
