@@ -304,6 +304,22 @@ private slots:
         QVERIFY(!CopyFileExpand(src, dir.filePath("no/such/dir/c.bin")));
     }
 
+    void notifyDefaultsNeverWait()
+    {
+        // Without installed windows questions take their default button at once.
+        QVERIFY(AskYesNo("Frage?"));
+        QVERIFY(!AskNoYes("Frage?"));
+        QString seen;
+        Notify().askNoYes = [&](const QString& t, const QString&) {
+            seen = t;
+            return true;
+        };
+        QVERIFY(AskNoYes("Soll dieser Auftrag wirklich gelöscht werden"));
+        QCOMPARE(seen, QString("Soll dieser Auftrag wirklich gelöscht werden"));
+        Notify().askNoYes = nullptr;
+        QVERIFY(!AskNoYes("x")); // a cleared handler falls back to the default
+    }
+
     void waitMsRunsHandlersWhileWaiting()
     {
         int fired = 0;
