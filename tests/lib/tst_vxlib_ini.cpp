@@ -414,6 +414,16 @@ private slots:
         QVERIFY(QFileInfo(ini_).isDir());
     }
 
+    void unreadableUpdateKeepsConfiguration()
+    {
+        writeBytes(ini_, "[PROGRAMM]\r\nHintdauer=3000\r\n");
+        QVERIFY(QDir().mkpath(config_ + "/UPDATE.INI"));
+        QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
+        QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
+        QCOMPARE(boxes_.size(), 1);
+        QCOMPARE(boxes_[0].second, "Fehler beim Öffnen von " + ini_);
+    }
+
     void writeFailuresAreSilent()
     {
         writeBytes(ini_, "[PROGRAMM]\r\nHintdauer=5000\r\n");
