@@ -6,8 +6,11 @@
 #include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_eingabe.h"
+#include "vxlib_logging.h"
 #include "vxlib_msg.h"
 #include "vxlib_notify.h"
+
+#include "cp1252.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -164,4 +167,24 @@ void TestMsgWindow::neverCoversAnOpenQuestion()
     QVERIFY(activeAfter);
     QVERIFY(!TFoEingabe::Current());
     Window()->removeEventFilter(&log);
+}
+
+void TestMsgWindow::logsMessagesAndDialogs()
+{
+    SetDebugMode(true);
+    TFoMsg::ShowError(QStringLiteral("Erste<br>Zweite"));
+    TFoMsg::ShowNotice(QStringLiteral("Eingabe nicht verwendbar"));
+    TFoMsg::ShowSystemNotice(QStringLiteral("Export<br>läuft"));
+    WhenDialogOpen([](TFoEingabe* d) { d->OKBtn()->click(); });
+    TFoEingabe::AskYesNo(QStringLiteral("Zeile eins\r\nZeile zwei"));
+    LogFlush();
+    SetDebugMode(false);
+    QFile f(LogFilePath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(LogFilePath()));
+    const QString log = FromCp1252(f.readAll());
+    // Category padded to ten characters; line breaks become blanks in the file.
+    QVERIFY(log.contains(QStringLiteral(";ErrInfo   ;Erste Zweite\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";Info      ;Eingabe nicht verwendbar\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";SysInfo   ;Export<br>läuft\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";DLG       ;Frage Zeile eins  Zeile zwei\r\n")));
 }
