@@ -1,0 +1,53 @@
+#include "fbclient.h"
+
+#include "dberror.h"
+#include "firebirdenvironment.h"
+#include "win1252.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <dlfcn.h>
+#include <firebird/Interface.h>
+
+namespace
+{
+FbClient* g_client = nullptr;
+QMutex g_mutex;
+} // namespace
+
+FbClient& FbClient::load(const QString& preferredPath)
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_client)
+        return *g_client;
+    PrepareFirebirdEnvironment();
+    QString path = QStringLiteral("libfbclient.so.2");
+    if (!preferredPath.isEmpty() && QFileInfo(preferredPath).isFile())
+        path = QFileInfo(preferredPath).absoluteFilePath();
+    void* lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
+    if (!lib)
+        throw DbError(QStringLiteral("Firebird-Client nicht ladbar: %1")
+                          .arg(QString::fromLocal8Bit(dlerror())));
+    using GetMaster = Firebird::IMaster* (*)();
+    auto get = reinterpret_cast<GetMaster>(dlsym(lib, "fb_get_master_interface"));
+    if (!get)
+        throw DbError(QStringLiteral("%1 ist kein Firebird-Client").arg(path));
+    auto* client = new FbClient;
+    client->m_master = get();
+    client->m_path = path;
+    g_client = client;
+    return *client;
+}
+
+bool FbClient::loaded()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_client != nullptr;
+}
+
+QString FbClient::errorText(Firebird::IStatus* status) const
+{
+    char buffer[2048];
+    m_master->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
+    return Win1252::decode(buffer, static_cast<int>(qstrnlen(buffer, sizeof buffer)));
+}
