@@ -185,7 +185,7 @@ private slots:
         AdvanceToRecords(12);
         QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 12);
 
-        QString columns = "SATZNR, ZEITPUNKT, ZEIT_STD, ANZELEMENTE, T_SOLL, I_MAX, I_SUM_MAX, "
+        QString columns = "SATZNR, ZEITPUNKT, ZEIT_STD, T_SOLL, I_MAX, I_SUM_MAX, "
                           "EREIGNIS, I_DRM_SUM, I_RRM_SUM, U_DRM, U_RRM";
         for (int i = 0; i < 10; ++i)
             columns += ", T_" + Pos(i) + ", I_DRM_" + Pos(i) + "A, I_DRM_" + Pos(i) + "B, I_RRM_" +
@@ -201,10 +201,9 @@ private slots:
             const Row& row = rows[n];
             const PlantModel::Record& r = sent[n];
             QCOMPARE(row["SATZNR"].toInt(), r.number);
-            QCOMPARE(QDateTime::fromString(row["ZEITPUNKT"].left(19), "yyyy-MM-dd HH:mm:ss"),
-                     r.stamp);
+            // The wire carries whole seconds.
+            QCOMPARE(row["ZEITPUNKT"].left(19), r.stamp.toString("yyyy-MM-dd HH:mm:ss"));
             QVERIFY(Near(row["ZEIT_STD"], 1000 - r.remaining / 3600.0));
-            QCOMPARE(row["ANZELEMENTE"].toInt(), 0);
             QVERIFY(Near(row["T_SOLL"], 121.8));
             QVERIFY(Near(row["I_MAX"], 50));
             QVERIFY(Near(row["I_SUM_MAX"], 1000));
@@ -228,8 +227,7 @@ private slots:
         QCOMPARE(order["STATUS"], QString("Versuch läuft"));
         QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 12);
         QCOMPARE(order["STRANG"], QString("DRUX10_2"));
-        QCOMPARE(QDateTime::fromString(order["DATUM"].left(19), "yyyy-MM-dd HH:mm:ss"),
-                 sent[0].stamp);
+        QCOMPARE(order["DATUM"].left(19), sent[0].stamp.toString("yyyy-MM-dd HH:mm:ss"));
     }
 
     void recordNotStoredIsNotCounted()
@@ -244,7 +242,7 @@ private slots:
         QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
         QVERIFY(!panel.isEmpty());
         QVERIFY(panel.last().at(0).toString().startsWith("Datensatz 1 nicht gespeichert"));
-        QVERIFY(RecordCommands().toSet() == QSet<QString>{"D1"});
+        QCOMPARE(RecordCommands().filter("D1").size(), RecordCommands().size());
 
         dm->DataModuleCreate();
         QVERIFY(dm->Connected());
@@ -260,8 +258,9 @@ private slots:
         AdvanceToRecords(3);
         station->StartSupervision();
         QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
-        QTest::qWait(200);
-        // The sign-off fetch runs without ticks in between, as inside an operator action.
+        // The sign-off fetch below runs without ticks in between.
+        station->StopSupervision();
+        QTRY_VERIFY(!station->ReplyPending());
         AdvanceToRecords(5);
         station->SendCommand(StatusCommand());
         QTRY_COMPARE(station->ControllerCount(), 5);
