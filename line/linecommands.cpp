@@ -1,6 +1,6 @@
 #include "linecommands.h"
 
-#include "orderheader.h"
+#include "tauftragskopf.h"
 #include "strandconfig.h"
 #include "vxlib_str.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the strand station loads orders and stores records and order state. Every call
 // raises on a database failure.
-#include "orderheader.h"
+#include "tauftragskopf.h"
 
 struct MeasurementRecord;
 

@@ -78,6 +78,11 @@ void StrandStation::StartSupervision()
     supervision_.start(TickMs);
 }
 
+void StrandStation::StopSupervision()
+{
+    supervision_.stop();
+}
+
 void StrandStation::Shutdown()
 {
     supervision_.stop();

@@ -4,7 +4,7 @@
 // and the recording of measurement records into the database. The plant status window binds
 // its controls to this object and shows what its signals report.
 #include "measurementrecord.h"
-#include "orderheader.h"
+#include "tauftragskopf.h"
 #include "plantstatus.h"
 #include "strandconfig.h"
 
@@ -36,6 +36,7 @@ public:
     bool IsConnected() const;
     void CloseConnection();
     void StartSupervision(); // the 100 ms supervision timer
+    void StopSupervision();
     void Shutdown();         // window closing: timers off, connection closed
 
     // Line protocol

@@ -1,0 +1,47 @@
+#include "datamodulestore.h"
+
+#include "measurementrecord.h"
+#include "udmkelm.h"
+#include "vxlib_str.h"
+
+bool DataModuleStore::FindOrderByKey(int key, TAuftragskopf& header)
+{
+    return dm_.FindOrderByKey(key, header);
+}
+
+bool DataModuleStore::FindOrderByNumber(const QString& number, TAuftragskopf& header)
+{
+    return dm_.FindOrderByNumber(number, header);
+}
+
+void DataModuleStore::InsertRecord(const TAuftragskopf& h, const MeasurementRecord& r)
+{
+    FbStatement& s = dm_.Ins_Messdaten;
+    s.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
+    s.setParam("SATZNR", r.Number);
+    s.setParam("ZEITPUNKT", r.Stamp);
+    s.setParam("ZEIT_STD", r.ElapsedHours);
+    s.setParam("ANZELEMENTE", 0);
+    s.setParam("T_SOLL", h.T_C);
+    s.setParam("I_MAX", h.I_RM_MAX);
+    s.setParam("I_SUM_MAX", h.I_RM_SUM_MAX);
+    s.setParam("EREIGNIS", r.EventText);
+    for (int i = 0; i < 10; ++i) {
+        const QString p = ZeroPad(i + 1, 2);
+        s.setParam("T_" + p, r.T[i]);
+        s.setParam("I_RRM_" + p + "A", r.IrrmA[i]);
+        s.setParam("I_RRM_" + p + "B", r.IrrmB[i]);
+        s.setParam("I_DRM_" + p + "A", r.IdrmA[i]);
+        s.setParam("I_DRM_" + p + "B", r.IdrmB[i]);
+    }
+    s.setParam("I_DRM_SUM", r.IdrmSum);
+    s.setParam("I_RRM_SUM", r.IrrmSum);
+    s.setParam("U_DRM", r.Udrm);
+    s.setParam("U_RRM", r.Urrm);
+    dm_.Execute(s);
+}
+
+void DataModuleStore::UpdateOrder(const TAuftragskopf& header)
+{
+    dm_.UpdateOrderState(header);
+}

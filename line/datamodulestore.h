@@ -1,0 +1,18 @@
+#pragma once
+// The strand station's orders and records in the test database, through the data module.
+#include "orderstore.h"
+
+class TDMKELM;
+
+class DataModuleStore : public OrderStore
+{
+public:
+    explicit DataModuleStore(TDMKELM& dataModule) : dm_(dataModule) {}
+    bool FindOrderByKey(int key, TAuftragskopf& header) override;
+    bool FindOrderByNumber(const QString& number, TAuftragskopf& header) override;
+    void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) override;
+    void UpdateOrder(const TAuftragskopf& header) override;
+
+private:
+    TDMKELM& dm_;
+};

@@ -1,0 +1,106 @@
+// The plant status window's start-up rules: strand identifier, caption, the configuration
+// section a first start writes, the position saved on closing, the End key.
+#include "strandstation.h"
+#include "ufoanlagenstatus.h"
+#include "vxinit.h"
+#include "vxlib_ini.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAnlagenstatus : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+
+private slots:
+    void init()
+    {
+        QFile::remove(dir.filePath("TESMARIN.INI"));
+        IniSetFilePath(dir.filePath("TESMARIN.INI"));
+    }
+
+    void withoutArgumentNoWindow()
+    {
+        TFoAnlagenstatus w;
+        QVERIFY(!w.FormCreate({}));
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.Station());
+        IniOpen();
+        QVERIFY(!IniSectionExists("DRUX10_1"));
+        IniClose();
+    }
+
+    void captionAndDefaultAddress()
+    {
+        TFoAnlagenstatus w;
+        QVERIFY(w.FormCreate({"DRUX10_3", "ignored"}));
+        QCOMPARE(w.Station()->Config().Host, QString("127.0.0.3"));
+        QCOMPARE(w.Station()->Config().Port, QString("1209"));
+        QCOMPARE(w.windowTitle(),
+                 ProductInfoLine() + "   ModulMessplatz DRUX10_3 (Sn:5190  IP:127.0.0.3)");
+        QCOMPARE(w.size(), QSize(1264, 202));
+        QVERIFY(w.windowFlags() & Qt::Tool);
+        w.close();
+    }
+
+    void discStationCaption()
+    {
+        IniWriteString("DRUX10_1", "Modulmessplatz", "false");
+        IniWriteInteger("DRUX10_1", "Ser.Nr.", 42);
+        IniWriteString("DRUX10_1", "IPAdresse", "plant1");
+        IniClose();
+        TFoAnlagenstatus w;
+        QVERIFY(w.FormCreate({"DRUX10_1"}));
+        QVERIFY(w.windowTitle().endsWith("   ScheibenMessplatz DRUX10_1 (Sn:42  IP:plant1)"));
+        w.close();
+    }
+
+    void positionSavedOnClose()
+    {
+        {
+            TFoAnlagenstatus w;
+            QVERIFY(w.FormCreate({"DRUX10_2"}));
+            QCOMPARE(w.pos(), QPoint(1, 251));
+            w.show();
+            w.move(300, 420);
+            QTRY_COMPARE(w.pos(), QPoint(300, 420));
+            w.close();
+        }
+        IniOpen();
+        QCOMPARE(IniReadInteger("DRUX10_2", "left", -1), 300);
+        QCOMPARE(IniReadInteger("DRUX10_2", "top", -1), 420);
+        IniClose();
+        TFoAnlagenstatus again;
+        QVERIFY(again.FormCreate({"DRUX10_2"}));
+        QCOMPARE(again.pos(), QPoint(300, 420));
+        again.close();
+    }
+
+    void endKeyHides()
+    {
+        TFoAnlagenstatus w;
+        QVERIFY(w.FormCreate({"DRUX10_1"}));
+        auto* edit = new QLineEdit("12345", &w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        edit->setFocus();
+        edit->setCursorPosition(5);
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString("1235"));
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QString("123"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(edit->cursorPosition(), 3); // consumed by the window
+        QVERIFY(w.Station());                // still running
+        w.close();
+    }
+};
+
+QTEST_MAIN(TestAnlagenstatus)
+#include "tst_anlagenstatus.moc"

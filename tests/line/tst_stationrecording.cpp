@@ -1,0 +1,348 @@
+// Measurement recording end to end: the strand station against the simulated controller over
+// a real socket and a per-test Firebird database. Stored rows are read back with isql-fb and
+// compared field by field with what the controller sent.
+#include "controller.h"
+#include "datamodulestore.h"
+#include "linecommands.h"
+#include "strandstation.h"
+#include "testdatabase.h"
+#include "udmkelm.h"
+#include "vxlib_ini.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+namespace
+{
+using Row = QMap<QString, QString>;
+
+// isql-fb "SET LIST ON" output: one "NAME value" line per column, rows apart by blank lines.
+QVector<Row> Rows(const QString& output)
+{
+    QVector<Row> rows;
+    Row row;
+    for (const QString& line : output.split('\n')) {
+        const QString t = line.trimmed();
+        if (t.isEmpty()) {
+            if (!row.isEmpty())
+                rows << row;
+            row.clear();
+            continue;
+        }
+        const int gap = t.indexOf(' ');
+        row[gap < 0 ? t : t.left(gap)] = gap < 0 ? QString() : t.mid(gap).trimmed();
+    }
+    if (!row.isEmpty())
+        rows << row;
+    return rows;
+}
+
+QString Pos(int i)
+{
+    return QString::number(i + 1).rightJustified(2, '0');
+}
+
+bool Near(const QString& stored, double expected)
+{
+    return std::fabs(stored.toDouble() - expected) < 0.006;
+}
+} // namespace
+
+class TestStationRecording : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> appDir;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TDMKELM> dm;
+    std::unique_ptr<DataModuleStore> store;
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<StrandStation> station;
+    int orderKey = 0;
+
+    QVector<Row> Select(const QString& sql) const
+    {
+        return Rows(db->isql("SET LIST ON;\n" + sql + ";\n"));
+    }
+
+    Row Order() const
+    {
+        const auto rows = Select(QString("SELECT STATUS, ANZAHLDATENSAETZE, DATUM, STRANG, "
+                                         "RESTLAUFZEIT FROM AUFTRAEGE WHERE AUFTRAGKEY = %1")
+                                     .arg(orderKey));
+        return rows.value(0);
+    }
+
+    int StoredRows() const
+    {
+        return Select("SELECT COUNT(*) AS N FROM MESSDATEN").value(0).value("N").toInt();
+    }
+
+    // A released order of 1000 h storing every 5 min in its first 24 h.
+    void CreateOrder(const QString& pellet = "Thyristor")
+    {
+        QString used;
+        QString values;
+        for (int i = 0; i < 10; ++i) {
+            used += ", BT_" + Pos(i) + "A_USED, BT_" + Pos(i) + "B_USED";
+            values += ", 1, 1";
+        }
+        db->isql("INSERT INTO AUFTRAEGE (AUFTRAGKEY, MESSNR, CHARGENNR, BEDIENER, STATUS, "
+                 "GENERATORKONFIG, DAUER_1_STD, SPEICHERFREQ_1_MIN, DAUER_GESAMT_STD, "
+                 "SPEICHERFREQ_GESAMT_MIN, RESTLAUFZEIT, ANZAHLDATENSAETZE, U_AUFDRUCK, "
+                 "PROZ_AUFDRUCK, I_RM_MAX, I_RM_SUM_MAX, T_VJ, R_THJC, PELLET, ANZ_ELEMENTE" +
+                 used +
+                 ") VALUES (0, 'M4711', 'C1', 'Müller', 'Freigegeben', 'Vollwelle', 24, 5, "
+                 "1000, 10, 1000, 0, 1600, 80, 50, 1000, 125, 0.1, '" +
+                 pellet + "', 1" + values + ");\nCOMMIT;\n");
+        TAuftragskopf& h = station->Header();
+        QVERIFY(dm->FindOrderByNumber("M4711", h));
+        orderKey = h.AUFTRAGKEY;
+        QVERIFY(orderKey > 0);
+    }
+
+    // What "Laden + Starten" does once the order is picked.
+    void StartOrder()
+    {
+        TAuftragskopf& h = station->Header();
+        StrandStation::RecomputeOrderValues(h);
+        h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
+        station->SendCommand(StartCommand(h, station->Config(), station->CoolOnStop()));
+        QTRY_VERIFY(!station->ReplyPending());
+        QCOMPARE(controller->runState(), 1);
+    }
+
+    void AdvanceToRecords(int count)
+    {
+        while (controller->storedCount() < count)
+            controller->advance(60);
+    }
+
+    QStringList RecordCommands() const
+    {
+        QStringList out;
+        for (const QByteArray& c : controller->receivedCommands())
+            if (c.startsWith('D'))
+                out << QString::fromLatin1(c);
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        appDir = std::make_unique<QTemporaryDir>();
+        db = std::make_unique<TestDatabase>();
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        IniSetFilePath(appDir->filePath("TESMARIN.INI"));
+        IniWriteString("PATH", "KELM412DB", db->path());
+        IniClose();
+        LoadConfiguration();
+        dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
+        QVERIFY(dm->Connected());
+        store = std::make_unique<DataModuleStore>(*dm);
+
+        controller = std::make_unique<Controller>(11);
+        QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
+        StrandConfig c;
+        c.Identifier = "DRUX10_2";
+        c.ModuleStation = true;
+        c.Host = "127.0.0.1";
+        c.Port = QString::number(controller->port());
+        c.TimeoutMs = 1000;
+        c.StatusFrequency = 300;
+        station = std::make_unique<StrandStation>(c);
+        station->SetTextTables(EventTexts(), ErrorTexts());
+        station->SetStore(store.get());
+        station->Connect();
+        QTRY_VERIFY(station->IsConnected());
+    }
+
+    void cleanup()
+    {
+        station.reset();
+        controller.reset();
+        store.reset();
+        dm.reset();
+        db.reset();
+        appDir.reset();
+    }
+
+    void everyRecordArrivesOnceFieldByField()
+    {
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(3);
+        QSignalSpy stored(station.get(), &StrandStation::recordStored);
+        station->StartSupervision();
+        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
+        QTest::qWait(600); // further ticks and polls bring no further fetch
+        QCOMPARE(RecordCommands(), (QStringList{"D1", "D2", "D3"}));
+        QCOMPARE(stored.count(), 3);
+
+        // More records while the order runs, fetched by the polls.
+        AdvanceToRecords(12);
+        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 12);
+
+        QString columns = "SATZNR, ZEITPUNKT, ZEIT_STD, T_SOLL, I_MAX, I_SUM_MAX, "
+                          "EREIGNIS, I_DRM_SUM, I_RRM_SUM, U_DRM, U_RRM";
+        for (int i = 0; i < 10; ++i)
+            columns += ", T_" + Pos(i) + ", I_DRM_" + Pos(i) + "A, I_DRM_" + Pos(i) + "B, I_RRM_" +
+                       Pos(i) + "A, I_RRM_" + Pos(i) + "B";
+        const auto rows = Select("SELECT " + columns + " FROM MESSDATEN WHERE AUFTRAGKEY = " +
+                                 QString::number(orderKey) + " ORDER BY SATZNR");
+        const auto& sent = controller->records();
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(sent.size(), 12);
+        QCOMPARE(StoredRows(), 12);
+        const QStringList events = EventTexts();
+        for (int n = 0; n < 12; ++n) {
+            const Row& row = rows[n];
+            const PlantModel::Record& r = sent[n];
+            QCOMPARE(row["SATZNR"].toInt(), r.number);
+            // The wire carries whole seconds.
+            QCOMPARE(row["ZEITPUNKT"].left(19), r.stamp.toString("yyyy-MM-dd HH:mm:ss"));
+            QVERIFY(Near(row["ZEIT_STD"], 1000 - r.remaining / 3600.0));
+            QVERIFY(Near(row["T_SOLL"], 121.8));
+            QVERIFY(Near(row["I_MAX"], 50));
+            QVERIFY(Near(row["I_SUM_MAX"], 1000));
+            if (r.event < 32)
+                QCOMPARE(row["EREIGNIS"] == "<null>" ? QString() : row["EREIGNIS"],
+                         events.value(r.event));
+            for (int i = 0; i < 10; ++i) {
+                QVERIFY(Near(row["T_" + Pos(i)], r.temperatures[i] / 10.0));
+                QVERIFY(Near(row["I_DRM_" + Pos(i) + "A"], r.forward[i] / 10.0));
+                QVERIFY(Near(row["I_DRM_" + Pos(i) + "B"], r.forward[10 + i] / 10.0));
+                QVERIFY(Near(row["I_RRM_" + Pos(i) + "A"], r.reverse[i] / 10.0));
+                QVERIFY(Near(row["I_RRM_" + Pos(i) + "B"], r.reverse[10 + i] / 10.0));
+            }
+            QVERIFY(Near(row["I_DRM_SUM"], r.sumOne));
+            QVERIFY(Near(row["I_RRM_SUM"], r.sumTwo));
+            QVERIFY(Near(row["U_DRM"], r.forwardVoltage));
+            QVERIFY(Near(row["U_RRM"], r.reverseVoltage));
+        }
+
+        const Row order = Order();
+        QCOMPARE(order["STATUS"], QString("Versuch läuft"));
+        QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 12);
+        QCOMPARE(order["STRANG"], QString("DRUX10_2"));
+        QCOMPARE(order["DATUM"].left(19), sent[0].stamp.toString("yyyy-MM-dd HH:mm:ss"));
+    }
+
+    void recordNotStoredIsNotCounted()
+    {
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(3);
+        dm->KELMDB.disconnect();
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        station->StartSupervision();
+        QTRY_VERIFY(RecordCommands().size() >= 3);
+        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        QVERIFY(!panel.isEmpty());
+        QVERIFY(panel.last().at(0).toString().startsWith("Datensatz 1 nicht gespeichert"));
+        QCOMPARE(RecordCommands().filter("D1").size(), RecordCommands().size());
+
+        dm->DataModuleCreate();
+        QVERIFY(dm->Connected());
+        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
+        QCOMPARE(StoredRows(), 3);
+        QTRY_COMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 3);
+    }
+
+    void signOffFetchesTheRestThenEnds()
+    {
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(3);
+        station->StartSupervision();
+        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
+        // The sign-off fetch below runs without ticks in between.
+        station->StopSupervision();
+        QTRY_VERIFY(!station->ReplyPending());
+        AdvanceToRecords(5);
+        station->SendCommand(StatusCommand());
+        QTRY_COMPARE(station->ControllerCount(), 5);
+        controller->clearReceivedCommands();
+        QVERIFY(station->FetchRemainingRecords());
+        station->SendCommand(SignOffCommand());
+        QTRY_VERIFY(!station->ReplyPending());
+        // Each command is formed before the previous reply arrives, so D4 and D5 go twice.
+        QCOMPARE(RecordCommands(), (QStringList{"D4", "D4", "D5", "D5"}));
+        QCOMPARE(StoredRows(), 5);
+        const Row order = Order();
+        QCOMPARE(order["STATUS"], QString("Beendet User"));
+        QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 5);
+    }
+
+    void signOffFetchBounded_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("controller silent") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+
+    void signOffFetchBounded()
+    {
+        QFETCH(bool, dropped);
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(4);
+        station->SendCommand(StatusCommand());
+        QTRY_COMPARE(station->ControllerCount(), 4);
+        QTRY_VERIFY(!station->ReplyPending());
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        if (dropped)
+            controller->close();
+        else
+            controller->setSilent(true);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!station->FetchRemainingRecords());
+        QVERIFY(t.elapsed() < 4 * station->Config().TimeoutMs);
+        QVERIFY(panel.last().at(0).toString().startsWith("Abmelden abgebrochen"));
+        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+    }
+
+    void signOffReplyKeepsPlantEnd()
+    {
+        CreateOrder();
+        station->Header().StatusIndex = 7;
+        controller->forceReply("E2");
+        station->SendCommand(SignOffCommand());
+        QTRY_VERIFY(!station->ReplyPending());
+        QCOMPARE(Order()["STATUS"], QString("Beendet Anlage"));
+        station->Header().StatusIndex = 2;
+        controller->forceReply("E2");
+        station->SendCommand(SignOffCommand());
+        QTRY_COMPARE(Order()["STATUS"], QString("Beendet User"));
+    }
+
+    void noOrderNoDatabaseWrite()
+    {
+        // The controller runs an order this database does not hold.
+        TAuftragskopf other;
+        other.AUFTRAGKEY = 999;
+        other.RESTLAUFZEIT = 10;
+        other.DAUER_GESAMT_STD = 10;
+        other.SPEICHERFREQ_1_MIN = 5;
+        other.SPEICHERFREQ_GESAMT_MIN = 5;
+        other.DeviceUsedA.fill(true);
+        station->SendCommand(StartCommand(other, station->Config(), false));
+        QTRY_VERIFY(!station->ReplyPending());
+        AdvanceToRecords(2);
+        CreateOrder();
+        station->Header() = TAuftragskopf();
+        station->StartSupervision();
+        QTRY_COMPARE(station->RunState(), 1);
+        QTest::qWait(500);
+        QCOMPARE(station->Header().AUFTRAGKEY, 0);
+        QVERIFY(RecordCommands().isEmpty());
+        QCOMPARE(StoredRows(), 0);
+        QCOMPARE(Order()["STATUS"], QString("Freigegeben"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationRecording)
+#include "tst_stationrecording.moc"
