@@ -66,8 +66,9 @@ int main(int argc, char* argv[])
 
     const qint64 expected = qint64(hours * 60) / storage + ((qint64(hours * 60) % storage) ? 1 : 0);
     const double idealS = hours * 3600 / acceleration;
-    std::printf("sim_model_run_%gh %lld ms (in-process advance, no real-time clock)\n", hours,
-                modelMs(hours, storage));
+    std::printf("sim_model_run_%gh %lld ms (in-process advance; the same order at x%g in real "
+                "time: %.0f ms)\n",
+                hours, modelMs(hours, storage), acceleration, idealS * 1000);
     std::fflush(stdout);
 
     const quint16 port = freePort();
