@@ -2,6 +2,7 @@
 #include "faultplan.h"
 #include "protocolhandler.h"
 #include "simclient.h"
+#include "simulator.h"
 
 #include <QtTest>
 
@@ -473,6 +474,35 @@ private slots:
         QCOMPARE(client->command("Z;"), QByteArray("ZE7#"));
         FaultPlan::apply(*controller, faults[0], false);
         QCOMPARE(controller->runState(), 1);
+    }
+
+    void realTimeClockRunsAccelerated()
+    {
+        QCOMPARE(client->command(Order().command()), QByteArray("S0#"));
+        controller->setAcceleration(36000); // ten hours a second
+        QTRY_VERIFY_WITH_TIMEOUT(controller->storedCount() >= 12, 10000);
+        controller->setAcceleration(0);
+        const int count = controller->storedCount();
+        QTest::qWait(200);
+        QCOMPARE(controller->storedCount(), count);
+        const QList<QByteArray> f = SimClient::fields(client->command("D12;"));
+        QCOMPARE(f.size(), 58);
+        QCOMPARE(f[3].toInt(), 36000 - 12 * 300);
+    }
+
+    void simulatorSchedulesFaultsPerController()
+    {
+        Simulator::Options options;
+        options.addresses = {QHostAddress("127.0.0.1"), QHostAddress("127.0.0.2")};
+        options.port = 0;
+        QString error;
+        QVERIFY(FaultPlan::parse("2:hood@0+300ms", &options.faults, &error));
+        Simulator sim(options);
+        QVERIFY2(sim.start(&error), qPrintable(error));
+        QCOMPARE(sim.controllers().size(), 2);
+        QTRY_VERIFY(sim.controllers()[1]->plant().hoodOpen());
+        QVERIFY(!sim.controllers()[0]->plant().hoodOpen());
+        QTRY_VERIFY(!sim.controllers()[1]->plant().hoodOpen());
     }
 
 private:
