@@ -416,7 +416,7 @@ private slots:
 
     void faultPlanParsing_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("plan");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("controller");
@@ -444,12 +444,12 @@ private slots:
 
     void faultPlanParsing()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, plan);
         QFETCH(bool, ok);
         QFETCH(int, count);
         QVector<FaultPlan::Fault> faults;
         QString error;
-        QCOMPARE(FaultPlan::parse(spec, &faults, &error), ok);
+        QCOMPARE(FaultPlan::parse(plan, &faults, &error), ok);
         QCOMPARE(error.isEmpty(), ok);
         if (!ok)
             return;
