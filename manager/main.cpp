@@ -1,9 +1,9 @@
-#include "plainboxes.h"
 #include "showprobe.h"
 #include "translationcore.h"
 #include "udmkelm.h"
 #include "ufoauftraege.h"
 #include "ufomain.h"
+#include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 
@@ -13,7 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallPlainBoxes();
+    InstallUiNotifyHandlers();
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
     LoadConfiguration();
