@@ -123,6 +123,14 @@ private slots:
         QCOMPARE(w.EditorButton()->text(), QStringLiteral(" &Vorgaben Messreihe"));
         QCOMPARE(w.EvaluationButton()->text(), QStringLiteral("  &Auswertung"));
         QCOMPARE(w.EndButton()->text(), QStringLiteral(" &Ende"));
+
+        // Without a database the editor is not shown; the failed refresh is reported.
+        QStringList boxes;
+        Notify().messageBox = [&](BoxKind, const QString& text) { boxes << text; };
+        w.EditorButton()->click();
+        Notify().messageBox = nullptr;
+        QCOMPARE(boxes, QStringList{"Aufträge konnten nicht gelesen werden: keine Verbindung "
+                                    "zur Datenbank"});
     }
 
     void startThenTerminate()

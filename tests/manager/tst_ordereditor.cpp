@@ -149,6 +149,11 @@ private slots:
         QVERIFY(Control<QCheckBox>("BT_05B_USED")->isEnabled());
         Run(Command::Save);
         QVERIFY(errors_.isEmpty());
+        // A strand program's own connection finds the new order once it looks again.
+        TDMKELM strand(KelmProgram::Strand);
+        TAuftragskopf header;
+        QVERIFY(strand.FindOrderByNumber("M" + today, header));
+        QCOMPARE(header.ANZ_ELEMENTE, 2);
         QCOMPARE(Sql("SELECT MESSNR || '|' || STATUS || '|' || ANZ_ELEMENTE || '|' || "
                      "BT_10A_USED || BT_10B_USED FROM AUFTRAEGE;")
                      .section(' ', -1),
