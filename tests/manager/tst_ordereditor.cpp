@@ -363,6 +363,19 @@ private slots:
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
         QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE WHERE MESSNR = 'M''Ä\"ö;--';").endsWith("1"));
 
+        // A character the database's character set lacks: a clear message, no row.
+        Run(Command::New);
+        Type("MESSNR", QStringLiteral("M\u0141"));
+        Run(Command::Save);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].startsWith("Satz konnte nicht eingefügt werden") &&
+                     errors_[0].contains("WIN1252"),
+                 qPrintable(errors_[0]));
+        QVERIFY(w_->Editor().Inserting());
+        Run(Command::Cancel);
+        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
+        errors_.clear();
+
         // A number that exists already (in any letter case) is refused with a message and
         // the new order stays for correction.
         Run(Command::New);
@@ -376,6 +389,29 @@ private slots:
         Run(Command::Save);
         QVERIFY(!w_->Editor().Editing());
         QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("3"));
+    }
+
+    void computeAndReload()
+    {
+        AddOrder("M1", "Versuch läuft");
+        AddOrder("M2", "Angelegt");
+        db_->isql("UPDATE AUFTRAEGE SET U_AUFDRUCK = 1600, PROZ_AUFDRUCK = 80, I_RM_MAX = 50, "
+                  "R_THJC = 0.1, T_VJ = 125, PELLET = 'diode'; COMMIT;");
+        Open();
+        Run(Command::Next);
+        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M2"));
+        QVERIFY(Field("U_S").isNull()); // browsing computes nothing
+        Run(Command::Compute);
+        QVERIFY(w_->Editor().Editing());
+        QCOMPARE(Field("U_S").toDouble(), 1280.0);
+        QCOMPARE(Field("T_C").toDouble(), 123.4);
+        Run(Command::Save);
+        // Another program adds an order; reloading shows it and stays on the current one.
+        AddOrder("M0", "Angelegt");
+        Run(Command::Reload);
+        QCOMPARE(w_->OrderList()->model()->rowCount(), 3);
+        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M2"));
+        QCOMPARE(Field("T_C").toDouble(), 123.4);
     }
 
     void listColumnsAndSorting()
