@@ -399,6 +399,8 @@ void TFoVorgabenMessreihe::FormActivate()
         list_->setColumnHidden(section, columns[i].hidden);
     }
     list_->resizeColumnsToContents();
+    for (int c = 0; c < listModel_->columnCount(); ++c)
+        h->resizeSection(c, h->sectionSize(c) + 16); // room for larger values of new orders
     SelectCurrentRow();
     RefreshValues();
     RefreshState();
