@@ -55,6 +55,17 @@ int OrderListModel::ListIndex(int sourceColumn) const
                : -1;
 }
 
+int OrderListModel::ProxyColumn(int sourceColumn) const
+{
+    if (ListIndex(sourceColumn) < 0)
+        return -1;
+    int column = 0;
+    for (int c = 0; c < sourceColumn; ++c)
+        if (listIndexOfSource_[c] >= 0)
+            ++column;
+    return column;
+}
+
 bool OrderListModel::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
 {
     return ListIndex(sourceColumn) >= 0;
@@ -95,15 +106,10 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
 QVariant OrderListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        const QModelIndex src = mapToSource(index(0, section));
-        int sourceColumn = src.isValid() ? src.column() : -1;
-        if (sourceColumn < 0) {
-            // Empty list: map the column through the accepted columns in order.
-            int seen = -1;
-            for (int c = 0; c < listIndexOfSource_.size(); ++c)
-                if (listIndexOfSource_[c] >= 0 && ++seen == section)
-                    sourceColumn = c;
-        }
+        int sourceColumn = -1;
+        for (int c = 0; c < listIndexOfSource_.size() && sourceColumn < 0; ++c)
+            if (ProxyColumn(c) == section)
+                sourceColumn = c;
         const int li = ListIndex(sourceColumn);
         if (li >= 0)
             return OrderFields::ListColumns()[li].caption;

@@ -18,6 +18,8 @@ public:
     int SourceColumn(const QString& column) const;
     // Index into the list table for a source column, -1 for columns the list does not show.
     int ListIndex(int sourceColumn) const;
+    // Column of this model that shows a source column (also while the list is empty).
+    int ProxyColumn(int sourceColumn) const;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;

@@ -8,16 +8,9 @@
 #include "ordereditor.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QSpinBox;
 class QTableView;
 class QToolBar;
-class NumberEdit;
+class OrderDetailArea;
 class OrderListModel;
 class TDMKELM;
 
@@ -40,16 +33,6 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
-    QWidget* BuildOrderBox();
-    QWidget* BuildDeviceBox(QChar side);
-    QWidget* BuildValuesBox();
-    QWidget* BuildOptionsBox();
-    QLineEdit* AddText(const QString& column);
-    NumberEdit* AddNumber(const QString& column);
-    QComboBox* AddPick(const QString& column);
-    QCheckBox* AddCheck(const QString& column, const QString& caption);
-    QLabel* AddDisplay(const QString& column, const QString& format);
-    void ConfirmPick(QComboBox* box, const QString& column);
     void RefreshValues();
     void RefreshState();
     void SelectCurrentRow();
@@ -61,16 +44,7 @@ private:
     QHash<int, QAction*> actions_;
     QTableView* list_ = nullptr;
     OrderListModel* listModel_ = nullptr;
-    QHash<QString, QLineEdit*> texts_;
-    QHash<QString, NumberEdit*> numbers_;
-    QHash<QString, QComboBox*> picks_;
-    QHash<QString, QCheckBox*> checks_;
-    QHash<QString, QPair<QLabel*, QString>> displays_;
-    QDateEdit* date_ = nullptr;
-    QSpinBox* count_ = nullptr;
-    QPlainTextEdit* comment_ = nullptr;
-    QList<QWidget*> sideB_;
-    QString lastPick_;
-    bool refreshing_ = false;
+    OrderDetailArea* detail_ = nullptr;
+    bool selecting_ = false;
     bool closing_ = false;
 };

@@ -92,6 +92,15 @@ class TestOrderEditor : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
     }
 
+    int ListColumn(const QString& caption)
+    {
+        auto* m = w_->OrderList()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == caption)
+                return c;
+        return -1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -126,6 +135,10 @@ private slots:
     void newOrderDefaults()
     {
         Open();
+        // Even an empty list shows its columns in order, without the path.
+        QCOMPARE(w_->OrderList()->horizontalHeader()->visualIndex(ListColumn("Mess-Nr.")), 0);
+        QCOMPARE(w_->OrderList()->horizontalHeader()->visualIndex(ListColumn("Testbeginn")), 3);
+        QVERIFY(w_->OrderList()->isColumnHidden(ListColumn("Pfad")));
         Run(Command::New);
         const QString today = QDate::currentDate().toString("ddMMyyyy");
         QCOMPARE(Control<QLineEdit>("MESSNR")->text(), "M" + today);
@@ -423,15 +436,9 @@ private slots:
         QTableView* list = w_->OrderList();
         QHeaderView* h = list->horizontalHeader();
         auto* m = list->model();
-        auto columnOf = [&](const QString& caption) {
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->headerData(c, Qt::Horizontal).toString() == caption)
-                    return c;
-            return -1;
-        };
-        const int number = columnOf("Mess-Nr."), total = columnOf("Gesamtdauer");
+        const int number = ListColumn("Mess-Nr."), total = ListColumn("Gesamtdauer");
         QVERIFY(number >= 0 && total >= 0);
-        QVERIFY(list->isColumnHidden(columnOf("Pfad")));
+        QVERIFY(list->isColumnHidden(ListColumn("Pfad")));
         QCOMPARE(h->visualIndex(number), 0);
         QCOMPARE(m->index(0, number).data().toString(), QStringLiteral("A1"));
         QCOMPARE(m->index(0, total).data().toString(), QStringLiteral("1000 h"));
