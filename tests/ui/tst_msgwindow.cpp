@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -140,6 +141,25 @@ void TestMsgWindow::coreMessagesReachTheWindow()
     });
     QVERIFY(!AskYesNo(QStringLiteral("Alle Erfassungs/Auswerteprogramme beenden ?")));
     QCOMPARE(title, QStringLiteral("Frage"));
+    // Message boxes of core code: the kind decides icon and title; texts stay plain.
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString boxTitle, boxText;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer t;
+        t.start();
+        while (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && t.elapsed() < 5000)
+            QTest::qWait(5);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icon = box->icon();
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    ShowMessageBox(BoxKind::Error, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(boxTitle, QStringLiteral("Fehler"));
+    QCOMPARE(boxText, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
     Notify() = NotifyHandlers{};
 }
 
