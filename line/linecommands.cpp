@@ -1,7 +1,7 @@
 #include "linecommands.h"
 
-#include "tauftragskopf.h"
 #include "strandconfig.h"
+#include "tauftragskopf.h"
 #include "vxlib_str.h"
 
 #include <cmath>

@@ -1,4 +1,8 @@
+#include "datamodulestore.h"
+#include "strandstation.h"
+#include "udmkelm.h"
 #include "ufoanlagenstatus.h"
+#include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 
@@ -7,13 +11,20 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 0;
+    LoadConfiguration();
     TFoAnlagenstatus window;
     if (!window.FormCreate(ProgramArguments()))
         return 0;
     window.show();
+    // Created after the window, so the window's creation needs no database.
+    TDMKELM dataModule(KelmProgram::Strand);
+    DataModuleStore store(dataModule);
+    window.Station()->SetStore(&store);
     app.exec();
+    window.Station()->SetStore(nullptr);
     SetAppClosing(true);
     LogShutdown();
     return 0;

@@ -4,9 +4,9 @@
 // and the recording of measurement records into the database. The plant status window binds
 // its controls to this object and shows what its signals report.
 #include "measurementrecord.h"
-#include "tauftragskopf.h"
 #include "plantstatus.h"
 #include "strandconfig.h"
+#include "tauftragskopf.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -37,7 +37,7 @@ public:
     void CloseConnection();
     void StartSupervision(); // the 100 ms supervision timer
     void StopSupervision();
-    void Shutdown();         // window closing: timers off, connection closed
+    void Shutdown(); // window closing: timers off, connection closed
 
     // Line protocol
     void SendCommand(const QString& text);

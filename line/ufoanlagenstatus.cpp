@@ -2,6 +2,7 @@
 
 #include "strandconfig.h"
 #include "strandstation.h"
+#include "udmkelm.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
 
@@ -36,6 +37,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     const StrandConfig config = StrandConfig::Load(arguments.first());
     move(config.Left, config.Top);
     station_ = new StrandStation(config, this);
+    station_->SetTextTables(EventTexts(), ErrorTexts());
     IniOpen();
     station_->Connect();
     setWindowTitle(CaptionText());
