@@ -230,8 +230,11 @@ private slots:
         TFoMain w(dm, nullptr);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Control().ToggleStrand(1);
-        QVERIFY(w.Control().StrandRunning(1));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The "&" of a caption is the button's accelerator: Alt+1 starts strand 1.
+        QTest::keyClick(&w, Qt::Key_1, Qt::AltModifier);
+        QTRY_VERIFY(w.Control().StrandRunning(1)); // the button animates its click
+        QVERIFY(w.StrandButton(1)->isChecked());
         const qint64 pid = w.Control().StrandProcessId(1);
         answer_ = true;
         QTest::keyClick(w.StrandButton(1), Qt::Key_End);
@@ -240,6 +243,27 @@ private slots:
         QTRY_VERIFY(!Alive(pid));
         QVERIFY(AppClosing());
         SetAppClosing(false);
+    }
+
+    void programStartsAndShowsLauncher()
+    {
+        QTemporaryDir plant;
+        QProcess p;
+        p.setWorkingDirectory(plant.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELM_EXIT_WHEN_SHOWN", "1");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // An argument lifts the single-instance rule, so a running demo does not interfere.
+        p.start(QCoreApplication::applicationDirPath() + "/kelmmanager", {"probe"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile ini(plant.path() + "/Config/TESMARIN.INI");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("Erfassungsprogramm=kelmline"));
+        QVERIFY(text.contains("Auswerteprogramm=kelmeval"));
+        QVERIFY(text.contains("Strang4=DRUX10_&1"));
     }
 
     void childOutlivesLauncherAfterNo()
