@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -211,7 +212,15 @@ private slots:
         outside.setWorkingDirectory(appPath);
         outside.start(QCoreApplication::applicationDirPath() + "/kelmeval", {});
         QVERIFY(outside.waitForStarted());
-        QTest::qWait(1500); // holds its lock by now
+        // It holds its lock once the lock file names it.
+        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (runtime.isEmpty())
+            runtime = "/tmp";
+        auto lockOwner = [&] {
+            QFile f(runtime + "/KELMEVAL.lock");
+            return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), outside.processId(), 15000);
 
         Launcher l;
         l.ReadConfiguration();
