@@ -95,7 +95,10 @@ Launcher::Command Launcher::StrandCommand(int n) const
 {
     Command c;
     c.program = ResolveProgram(strandProgram_);
-    c.arguments = QStringList{KelmStraenge()[n - 1].Identifier};
+    // A name without identifier characters leaves the command line without argument.
+    const QString id = KelmStraenge()[n - 1].Identifier;
+    if (!id.isEmpty())
+        c.arguments = QStringList{id};
     c.workDir = WorkDirOr(strandProgramDir_);
     return c;
 }
