@@ -2,7 +2,7 @@
 
 #include "cp1252codec.h"
 
-#include <QSaveFile>
+#include "replacingfile.h"
 
 namespace
 {
@@ -22,8 +22,8 @@ bool CsvWriter::open(const QString& fileName)
     m_fileName = fileName;
     m_error.clear();
     m_failed = false;
-    m_file = std::make_unique<QSaveFile>(fileName);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<ReplacingFile>(fileName);
+    if (!m_file->begin()) {
         fail(m_file->errorString());
         m_file.reset();
         return false;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-class QSaveFile;
+class ReplacingFile;
 
 // Writes the ";"-separated text export: a line of column titles, an empty line, one line per
 // record; no quote characters, CR LF line ends, Windows-1252 bytes. A ";" inside a value
@@ -33,7 +33,7 @@ private:
     bool writeLine(const QStringList& values);
     void fail(const QString& message);
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingFile> m_file;
     QString m_fileName;
     QString m_error;
     bool m_failed = false;

@@ -4,8 +4,8 @@
 #include "compoundfile.h"
 #include "cp1252codec.h"
 
+#include "replacingfile.h"
 #include <QDateTime>
-#include <QSaveFile>
 #include <cmath>
 #include <cstring>
 
@@ -114,26 +114,29 @@ QByteArray xf(quint16 font, quint16 format, bool styleXf, quint8 align, quint8 u
 }
 
 // The 30-bit RK form of a number, where it holds the value exactly.
-bool toRk(double v, quint32& rk)
+inline bool toRk(double v, quint32& rk)
 {
-    constexpr double limit = 536870912.0; // 2^29
-    if (v == std::floor(v) && v >= -limit && v < limit && !(v == 0.0 && std::signbit(v))) {
-        rk = (quint32(qint32(v)) << 2) | 2;
-        return true;
-    }
-    const double h = v * 100.0;
-    if (h == std::floor(h) && h >= -limit && h < limit) {
-        const auto i = qint32(h);
-        if (double(i) / 100.0 == v) {
-            rk = (quint32(i) << 2) | 3;
-            return true;
-        }
-    }
     quint64 bits;
     std::memcpy(&bits, &v, 8);
-    if ((bits & 0x3FFFFFFFFull) == 0) {
+    if ((bits & 0x3FFFFFFFFull) == 0) { // a double whose low 34 bits are zero
         rk = quint32(bits >> 32);
         return true;
+    }
+    constexpr double limit = 536870912.0; // 2^29
+    if (v >= -limit && v < limit) {
+        const auto i = qint32(v);
+        if (double(i) == v) {
+            rk = (quint32(i) << 2) | 2;
+            return true;
+        }
+        const double h = v * 100.0;
+        if (h >= -limit && h < limit) {
+            const auto k = qint32(h);
+            if (double(k) == h && double(k) / 100.0 == v) {
+                rk = (quint32(k) << 2) | 3;
+                return true;
+            }
+        }
     }
     return false;
 }
@@ -179,7 +182,10 @@ int builtinFormat(const QString& code)
 
 } // namespace
 
-XlsWriter::XlsWriter() = default;
+XlsWriter::XlsWriter()
+{
+    m_columnXf.fill(DefaultStyle);
+}
 
 XlsWriter::~XlsWriter()
 {
@@ -192,8 +198,8 @@ bool XlsWriter::open(const QString& fileName)
     m_fileName = fileName;
     m_error.clear();
     m_failed = false;
-    m_file = std::make_unique<QSaveFile>(fileName);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<ReplacingFile>(fileName);
+    if (!m_file->begin()) {
         m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                       .arg(fileName, m_file->errorString());
         m_file.reset();
@@ -201,6 +207,8 @@ bool XlsWriter::open(const QString& fileName)
         return false;
     }
     m_buf.resize(BufferSize);
+    m_data = m_buf.data();
+    m_cap = BufferSize;
     m_len = 0;
     m_flushed = 0;
     m_sst = SharedStringTable();
@@ -208,6 +216,11 @@ bool XlsWriter::open(const QString& fileName)
     m_pending = false;
     m_pendingName.clear();
     m_sheetOpen = false;
+    m_widths.clear();
+    m_columnStyles.clear();
+    m_columnXf.fill(DefaultStyle);
+    m_titles.clear();
+    m_titleStyle = -1;
     // The header sector is written at the end; sheets stream in from sector 0 on.
     if (m_file->write(QByteArray(CompoundFile::SectorSize, '\0')) != CompoundFile::SectorSize)
         fail(m_file->errorString());
@@ -220,6 +233,8 @@ void XlsWriter::cancel()
         m_file->cancelWriting();
     m_file.reset();
     m_buf.clear();
+    m_data = nullptr;
+    m_cap = 0;
     m_len = 0;
 }
 
@@ -234,21 +249,12 @@ void XlsWriter::fail(const QString& message)
 
 void XlsWriter::flush()
 {
-    if (m_len == 0)
+    if (m_len == 0 || !m_file)
         return;
     if (!m_failed && m_file->write(m_buf.constData(), m_len) != m_len)
         fail(m_file->errorString());
     m_flushed += quint64(m_len);
     m_len = 0;
-}
-
-char* XlsWriter::reserve(int bytes)
-{
-    if (m_len + bytes > m_buf.size())
-        flush();
-    char* p = m_buf.data() + m_len;
-    m_len += bytes;
-    return p;
 }
 
 void XlsWriter::putRecord(quint16 type, const QByteArray& data)
@@ -324,6 +330,7 @@ void XlsWriter::addSheet(const QString& name)
     m_pendingName = name;
     m_widths.clear();
     m_columnStyles.clear();
+    m_columnXf.fill(DefaultStyle);
     m_titles.clear();
     m_titleStyle = -1;
 }
@@ -344,6 +351,7 @@ void XlsWriter::setColumnStyle(int column, int style)
     if (m_columnStyles.size() <= column)
         m_columnStyles.resize(column + 1, -1);
     m_columnStyles[column] = style;
+    m_columnXf[column] = xfOf(style);
 }
 
 void XlsWriter::ensureSheet()
@@ -373,7 +381,7 @@ void XlsWriter::startSheet(const QString& name)
         put16(d, quint16(c));
         put16(d, quint16(c));
         put16(d, quint16(w > 0.0 ? qBound(0.0, std::round(w * 256.0), 65535.0) : 2340));
-        put16(d, quint16(style >= 0 ? cellStyle(style) : DefaultStyle));
+        put16(d, xfOf(style));
         put16(d, 0);
         put16(d, 0);
         putRecord(RecColInfo, d);
@@ -411,7 +419,7 @@ void XlsWriter::endSheet()
     set16(dims + 12, 0);
     const quint64 at = m_dimensionsPos + 4;
     if (at >= m_flushed) {
-        std::memcpy(m_buf.data() + (at - m_flushed), dims, sizeof dims);
+        std::memcpy(m_data + (at - m_flushed), dims, sizeof dims);
         return;
     }
     flush();
@@ -467,13 +475,16 @@ void XlsWriter::beginRow()
     m_col = 0;
 }
 
-int XlsWriter::cellStyle(int style) const
+quint16 XlsWriter::xfOf(int style) const
 {
-    if (style < 0 && m_col < m_columnStyles.size())
-        style = m_columnStyles[m_col];
     if (style < FirstCustomXf || style >= FirstCustomXf + m_styles.size())
         return DefaultStyle;
-    return style;
+    return quint16(style);
+}
+
+int XlsWriter::cellStyle(int style) const
+{
+    return style < 0 ? m_columnXf[m_col] : xfOf(style);
 }
 
 bool XlsWriter::cellPosition()
@@ -499,7 +510,7 @@ bool XlsWriter::cellPosition()
 
 bool XlsWriter::addText(const QString& text, int style)
 {
-    if (!cellPosition())
+    if (!ready() && !cellPosition())
         return false;
     bool truncated = false;
     const QString t = cellText(text, &truncated);
@@ -527,45 +538,51 @@ bool XlsWriter::addText(const QString& text, int style)
 
 bool XlsWriter::addNumber(double value, int style)
 {
-    if (!cellPosition())
+    if (!ready() && !cellPosition())
         return false;
-    const quint16 ixfe = quint16(cellStyle(style));
-    bool ok = true;
+    const quint16 ixfe = style < 0 ? m_columnXf[m_col] : xfOf(style);
+    quint64 bits;
+    std::memcpy(&bits, &value, 8);
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull)
+        return addInvalidNumber(ixfe);
     quint32 rk;
-    if (!std::isfinite(value)) {
-        // The format has no infinities or NaN: the cell shows the error #ZAHL!.
-        char* p = reserve(12);
-        set16(p, RecBoolErr);
-        set16(p + 2, 8);
-        set16(p + 4, quint16(m_row));
-        set16(p + 6, quint16(m_col));
-        set16(p + 8, ixfe);
-        p[10] = 0x24;
-        p[11] = 1;
-        ok = false;
-        m_error = QStringLiteral("Zeile %1, Spalte %2: kein gültiger Zahlenwert.")
-                      .arg(m_row + 1)
-                      .arg(m_col + 1);
-    } else if (toRk(value, rk)) {
-        char* p = reserve(14);
+    char* p;
+    if (toRk(value, rk)) {
+        p = reserve(14);
         set16(p, RecRk);
         set16(p + 2, 10);
-        set16(p + 4, quint16(m_row));
-        set16(p + 6, quint16(m_col));
-        set16(p + 8, ixfe);
         set32(p + 10, rk);
     } else {
-        char* p = reserve(18);
+        p = reserve(18);
         set16(p, RecNumber);
         set16(p + 2, 14);
-        set16(p + 4, quint16(m_row));
-        set16(p + 6, quint16(m_col));
-        set16(p + 8, ixfe);
-        std::memcpy(p + 10, &value, 8); // little-endian host
+        std::memcpy(p + 10, &bits, 8); // little-endian host
     }
+    set16(p + 4, quint16(m_row));
+    set16(p + 6, quint16(m_col));
+    set16(p + 8, ixfe);
+    if (m_col > m_maxCol)
+        m_maxCol = m_col;
+    ++m_col;
+    return !m_failed;
+}
+
+bool XlsWriter::addInvalidNumber(quint16 ixfe)
+{
+    // The format has no infinities or NaN: the cell shows the error #ZAHL!.
+    char* p = reserve(12);
+    set16(p, RecBoolErr);
+    set16(p + 2, 8);
+    set16(p + 4, quint16(m_row));
+    set16(p + 6, quint16(m_col));
+    set16(p + 8, ixfe);
+    p[10] = 0x24;
+    p[11] = 1;
     m_maxCol = qMax(m_maxCol, m_col);
     ++m_col;
-    return ok && !m_failed;
+    m_error =
+        QStringLiteral("Zeile %1, Spalte %2: kein gültiger Zahlenwert.").arg(m_row + 1).arg(m_col);
+    return false;
 }
 
 bool XlsWriter::addTextRow(const QStringList& texts, int style)
@@ -787,5 +804,8 @@ bool XlsWriter::close()
     }
     m_file.reset();
     m_buf.clear();
+    m_data = nullptr;
+    m_cap = 0;
+    m_len = 0;
     return true;
 }

@@ -4,11 +4,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 #include "sharedstringtable.h"
 
-class QSaveFile;
+class ReplacingFile;
 
 // Writes an Excel 97-2003 workbook (".xls": BIFF8 records in a compound file).
 //
@@ -98,13 +99,24 @@ private:
     bool cellPosition();
     void fail(const QString& message);
     void flush();
-    char* reserve(int bytes);
+    char* reserve(int bytes)
+    {
+        if (m_len + bytes > m_cap)
+            flush();
+        char* p = m_data + m_len;
+        m_len += bytes;
+        return p;
+    }
+    // Cells of the open sheet's current row can be written without further checks.
+    bool ready() const { return m_sheetOpen && m_row >= 0 && m_col < MaxColumns && !m_failed; }
+    quint16 xfOf(int style) const;
+    bool addInvalidNumber(quint16 ixfe);
     void putRecord(quint16 type, const QByteArray& data);
     QString uniqueSheetName(const QString& wanted) const;
     QByteArray globals(quint64 regionSize, bool padToSector) const;
     QByteArray summaryInformation() const;
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingFile> m_file;
     QString m_fileName;
     QString m_error;
     bool m_failed = false;
@@ -113,6 +125,8 @@ private:
     QString m_title;
 
     QByteArray m_buf;
+    char* m_data = nullptr;
+    qsizetype m_cap = 0;
     qsizetype m_len = 0;
     quint64 m_flushed = 0;
 
@@ -128,6 +142,7 @@ private:
     int m_continuation = 0;
     QList<double> m_widths;
     QList<int> m_columnStyles;
+    std::array<quint16, MaxColumns> m_columnXf;
     QStringList m_titles;
     int m_titleStyle = -1;
 

@@ -407,6 +407,9 @@ void TestXlsWriter::unfinishedWriterLeavesOldFile()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+    const QStringList left =
+        QDir(m_dir.path()).entryList({QStringLiteral(".alt.xls*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestXlsWriter)
