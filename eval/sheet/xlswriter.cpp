@@ -236,6 +236,8 @@ void XlsWriter::cancel()
     m_data = nullptr;
     m_cap = 0;
     m_len = 0;
+    m_sheetOpen = false;
+    m_pending = false;
 }
 
 void XlsWriter::fail(const QString& message)
@@ -774,6 +776,9 @@ bool XlsWriter::close()
     const quint64 region = m_flushed + quint64(m_len);
     const QByteArray summary = summaryInformation();
     const qsizetype unpadded = globals(region, false).size();
+    // Stream sizes and sheet positions of the format end at 2 GB.
+    if (quint64(unpadded) + region + CompoundFile::SectorSize > 0x7FFFFFFFull)
+        fail(QStringLiteral("die Arbeitsmappe wäre größer als 2 GB"));
     bool ok = !m_failed;
     if (ok && quint64(unpadded) + region < CompoundFile::MiniStreamCutoff && m_flushed == 0) {
         // A small workbook lives in the mini stream; its sheets are still in the buffer.
