@@ -337,6 +337,9 @@ void TestXlsWriter::unwritableFiles_data()
     QTest::newRow("directory missing") << QStringLiteral("fehlt/unter/AB.xls");
     QTest::newRow("parent is a file") << QStringLiteral("datei.txt/AB.xls");
     QTest::newRow("read-only directory") << QStringLiteral("nurlesen/AB.xls");
+    QTest::newRow("target is a directory") << QStringLiteral("ordner.xls");
+    // Refuses new files even to root, where a read-only directory does not.
+    QTest::newRow("file system without new files") << QStringLiteral("/proc/kelm_AB.xls");
 }
 
 void TestXlsWriter::unwritableFiles()
@@ -346,6 +349,7 @@ void TestXlsWriter::unwritableFiles()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     QDir(m_dir.path()).mkdir(QStringLiteral("nurlesen"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("ordner.xls"));
     const QString readOnly = m_dir.filePath(QStringLiteral("nurlesen"));
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
     if (path.startsWith(QStringLiteral("nurlesen"))) {
@@ -355,14 +359,14 @@ void TestXlsWriter::unwritableFiles()
             QSKIP("running with rights that ignore read-only directories");
         }
     }
-    const QString file = m_dir.filePath(path);
+    const QString file = QDir(m_dir.path()).filePath(path);
     XlsWriter w;
     QVERIFY(!w.open(file));
     QVERIFY(w.errorString().contains(file));
     QVERIFY(!w.addNumber(1));
     QVERIFY(!w.close());
     QVERIFY(!w.errorString().isEmpty());
-    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo(file).isFile());
 }
 
 void TestXlsWriter::tooManyColumnsKeepsFileValid()
