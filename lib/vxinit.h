@@ -26,3 +26,8 @@ const QString& ProjectText();
 int HintDuration();
 QStringList ExternalPrograms();
 QStringList ProgramArguments();
+// Tests switch the log on and off without a configuration file.
+void SetDebugMode(bool on);
+// Executable's directory-less name turned into the program name (umlauts spelled out, blanks
+// and other characters dropped).
+QString ProgramNameOf(const QString& executablePath);

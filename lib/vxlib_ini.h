@@ -17,8 +17,7 @@ QVector<std::pair<QString, QString>> IniSectionEntries(const QString& section);
 
 QString IniReadString(const QString& section, const QString& key, const QString& def);
 QString IniReadExpanded(const QString& section, const QString& key, const QString& def);
-QString IniReadPath(const QString& section, const QString& key, const QString& def,
-                    bool createDir);
+QString IniReadPath(const QString& section, const QString& key, const QString& def, bool createDir);
 int IniReadInteger(const QString& section, const QString& key, int def);
 bool IniReadBool(const QString& section, const QString& key, bool def);
 double IniReadFloat(const QString& section, const QString& key, double def);

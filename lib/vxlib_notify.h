@@ -8,12 +8,12 @@
 enum class BoxKind { Plain, Information, Confirmation, Error };
 
 struct NotifyHandlers {
-    std::function<void(BoxKind, const QString&)> messageBox;      // modal box with OK
-    std::function<void(const QString&)> showError;                // message window
+    std::function<void(BoxKind, const QString&)> messageBox; // modal box with OK
+    std::function<void(const QString&)> showError;           // message window
     std::function<void(const QString&)> showNotice;
     std::function<void(const QString&)> showSystemNotice;
     std::function<void()> clearSystemNotice;
-    std::function<void(const QString&)> showNoticeDialog;        // modal notice
+    std::function<void(const QString&)> showNoticeDialog;         // modal notice
     std::function<bool(const QString&, const QString&)> askYesNo; // text, title -> yes
     std::function<bool(const QString&, const QString&)> askNoYes;
 };

@@ -1,0 +1,400 @@
+#include "dataset.h"
+
+#include "dberror.h"
+#include "fbdatabase.h"
+#include "fbtransaction.h"
+
+#include <algorithm>
+
+namespace
+{
+std::unique_ptr<FbStatement> makeStatement(FbDatabase& db, const QString& sql)
+{
+    if (sql.trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<FbStatement>(db, sql);
+}
+} // namespace
+
+Dataset::Dataset(FbDatabase& db, FbTransaction& tra, QObject* parent)
+    : QObject(parent), m_db(db), m_tra(tra)
+{
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSelectSql(const QString& sql)
+{
+    m_select = makeStatement(m_db, sql);
+}
+
+void Dataset::setInsertSql(const QString& sql)
+{
+    m_insert = makeStatement(m_db, sql);
+}
+
+void Dataset::setUpdateSql(const QString& sql)
+{
+    m_update = makeStatement(m_db, sql);
+}
+
+void Dataset::setDeleteSql(const QString& sql)
+{
+    m_delete = makeStatement(m_db, sql);
+}
+
+void Dataset::setRefreshSql(const QString& sql)
+{
+    m_refresh = makeStatement(m_db, sql);
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+QVariant Dataset::param(const QString& name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    const QString key = name.toUpper();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i] == key)
+            return i;
+    }
+    return -1;
+}
+
+void Dataset::bind(FbStatement& st, const QVector<QVariant>& row, const QVector<QVariant>& old)
+{
+    if (!st.prepared())
+        st.prepare();
+    for (const QString& name : st.paramNames()) {
+        if (name.startsWith(QLatin1String("OLD_"))) {
+            const int i = fieldIndex(name.mid(4));
+            if (i >= 0) {
+                st.setParam(name, old.value(i));
+                continue;
+            }
+        }
+        const int i = fieldIndex(name);
+        st.setParam(name, i >= 0 ? row.value(i) : m_params.value(name));
+    }
+}
+
+void Dataset::readAll(QVector<QVector<QVariant>>& rows)
+{
+    if (!m_select)
+        throw DbError(QStringLiteral("Keine Abfrage festgelegt"));
+    try {
+        if (!m_select->prepared())
+            m_select->prepare();
+        for (const QString& name : m_select->paramNames())
+            m_select->setParam(name, m_params.value(name));
+        m_select->open(m_tra);
+        QStringList fields;
+        for (const FbColumn& c : m_select->columns())
+            fields.append(c.name);
+        m_fields = fields;
+        QVector<QVariant> row;
+        while (m_select->fetch()) {
+            m_select->readRow(row);
+            rows.append(row);
+        }
+        m_select->close();
+        m_tra.commit();
+    } catch (...) {
+        m_select->close();
+        m_tra.rollback();
+        throw;
+    }
+}
+
+bool Dataset::passes(const QVector<QVariant>& row) const
+{
+    if (!m_filtered)
+        return true;
+    const int i = fieldIndex(m_filterField);
+    if (i < 0)
+        return false;
+    return row.value(i).toString().compare(m_filterValue, Qt::CaseInsensitive) == 0;
+}
+
+void Dataset::rebuildVisible(int keepRow, int fallback)
+{
+    m_visible.clear();
+    m_current = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (passes(m_rows[i])) {
+            if (i == keepRow)
+                m_current = m_visible.size();
+            m_visible.append(i);
+        }
+    }
+    if (m_current < 0 && !m_visible.isEmpty())
+        m_current = std::clamp(fallback, 0, static_cast<int>(m_visible.size()) - 1);
+    emit rowsReset();
+    emit dataChanged(QString());
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        close();
+    QVector<QVector<QVariant>> rows;
+    readAll(rows);
+    m_rows = std::move(rows);
+    setState(State::Browse);
+    rebuildVisible(0);
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    m_rows.clear();
+    m_visible.clear();
+    m_current = -1;
+    m_buffer.clear();
+    m_old.clear();
+    setState(State::Inactive);
+    emit rowsReset();
+}
+
+void Dataset::refresh()
+{
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    if (isEditing())
+        cancel();
+    const int keyIndex = fieldIndex(m_keyField);
+    const QVariant key = keyIndex >= 0 ? value(keyIndex) : QVariant();
+    const int oldPos = m_current;
+    QVector<QVector<QVariant>> rows;
+    readAll(rows);
+    m_rows = std::move(rows);
+    int keep = -1;
+    if (key.isValid()) {
+        for (int i = 0; i < m_rows.size() && keep < 0; ++i) {
+            if (m_rows[i].value(keyIndex) == key)
+                keep = i;
+        }
+    }
+    rebuildVisible(keep, oldPos);
+}
+
+bool Dataset::moveTo(int row)
+{
+    if (!isOpen() || row < 0 || row >= m_visible.size())
+        return false;
+    if (row == m_current)
+        return true;
+    if (isEditing())
+        post();
+    m_current = row;
+    emit dataChanged(QString());
+    return true;
+}
+
+QVariant Dataset::value(int field) const
+{
+    if (isEditing())
+        return m_buffer.value(field);
+    const int r = currentRow();
+    return r >= 0 ? m_rows[r].value(field) : QVariant();
+}
+
+QVariant Dataset::value(const QString& field) const
+{
+    return value(fieldIndex(field));
+}
+
+QVariant Dataset::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_visible.size())
+        return QVariant();
+    if (row == m_current && isEditing())
+        return m_buffer.value(field);
+    return m_rows[m_visible[row]].value(field);
+}
+
+void Dataset::setValue(const QString& field, const QVariant& value)
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw DbError(QStringLiteral("Feld %1 nicht gefunden").arg(field));
+    if (m_state == State::Browse && m_autoEdit)
+        edit();
+    if (!isEditing())
+        throw DbError(QStringLiteral("Datensatz ist nicht im Bearbeitungsmodus"));
+    m_buffer[i] = value;
+    emit rowChanged(m_current);
+    emit dataChanged(m_fields[i]);
+}
+
+void Dataset::edit()
+{
+    if (isEditing())
+        return;
+    if (!isOpen() || currentRow() < 0)
+        throw DbError(QStringLiteral("Kein Datensatz zum Bearbeiten"));
+    m_buffer = m_rows[currentRow()];
+    m_old = m_buffer;
+    setState(State::Edit);
+}
+
+void Dataset::insert()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Datenmenge ist nicht geöffnet"));
+    if (isEditing())
+        post();
+    const int at = currentRow() >= 0 ? currentRow() : m_rows.size();
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_old = m_buffer;
+    m_rows.insert(at, m_buffer);
+    m_visible.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i == at || passes(m_rows[i])) {
+            if (i == at)
+                m_current = m_visible.size();
+            m_visible.append(i);
+        }
+    }
+    setState(State::Insert);
+    emit rowsReset();
+    emit dataChanged(QString());
+}
+
+void Dataset::refreshRow(QVector<QVariant>& row)
+{
+    if (!m_refresh)
+        return;
+    bind(*m_refresh, row, row);
+    m_refresh->open(m_tra);
+    if (m_refresh->fetch()) {
+        const QVector<FbColumn>& cols = m_refresh->columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            const int i = fieldIndex(cols[c].name);
+            if (i >= 0)
+                row[i] = m_refresh->value(c);
+        }
+    }
+    m_refresh->close();
+}
+
+void Dataset::commitAfterChange()
+{
+    if (m_afterPost)
+        m_afterPost(*this);
+    else
+        m_tra.commit();
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    FbStatement* st = m_state == State::Insert ? m_insert.get() : m_update.get();
+    if (!st)
+        throw DbError(QStringLiteral("Datenmenge ist nicht änderbar"));
+    QVector<QVariant> row = m_buffer;
+    try {
+        bind(*st, row, m_state == State::Insert ? row : m_old);
+        st->execute(m_tra);
+        // Values the database assigned (INSERT ... RETURNING).
+        const QVector<FbColumn>& out = st->columns();
+        for (int c = 0; c < out.size(); ++c) {
+            const int i = fieldIndex(out[c].name);
+            if (i >= 0)
+                row[i] = st->value(c);
+        }
+        refreshRow(row);
+    } catch (...) {
+        m_tra.rollback();
+        throw;
+    }
+    const int r = currentRow();
+    m_rows[r] = row;
+    m_buffer.clear();
+    m_old.clear();
+    setState(State::Browse);
+    emit rowChanged(m_current);
+    emit dataChanged(QString());
+    commitAfterChange();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool inserting = m_state == State::Insert;
+    const int r = currentRow();
+    m_buffer.clear();
+    m_old.clear();
+    setState(State::Browse);
+    if (inserting) {
+        m_rows.remove(r);
+        rebuildVisible(std::min(r, static_cast<int>(m_rows.size()) - 1));
+    } else {
+        emit rowChanged(m_current);
+        emit dataChanged(QString());
+    }
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (isEditing())
+        cancel();
+    const int r = currentRow();
+    if (r < 0)
+        return;
+    if (!m_delete)
+        throw DbError(QStringLiteral("Datenmenge ist nicht änderbar"));
+    try {
+        bind(*m_delete, m_rows[r], m_rows[r]);
+        m_delete->execute(m_tra);
+        m_tra.commit();
+    } catch (...) {
+        m_tra.rollback();
+        throw;
+    }
+    m_rows.remove(r);
+    rebuildVisible(-1, m_current);
+}
+
+void Dataset::setFilter(const QString& field, const QString& value)
+{
+    m_filterField = field.toUpper();
+    m_filterValue = value;
+    if (m_filtered && isOpen())
+        rebuildVisible(currentRow());
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    if (isEditing())
+        post();
+    m_filtered = on;
+    if (isOpen())
+        rebuildVisible(currentRow());
+}

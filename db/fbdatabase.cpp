@@ -1,0 +1,73 @@
+#include "fbdatabase.h"
+
+#include "dberror.h"
+#include "fbclient.h"
+#include "win1252.h"
+
+#include <firebird/Interface.h>
+
+using namespace Firebird;
+
+FbDatabase::~FbDatabase()
+{
+    disconnect();
+}
+
+void FbDatabase::connect(const Params& params)
+{
+    disconnect();
+    FbClient& client = FbClient::load(params.clientLibrary);
+    IMaster* master = client.master();
+    CheckStatusWrapper status(master->getStatus());
+    IXpbBuilder* dpb = nullptr;
+    auto fail = [&]() {
+        const QString text = client.errorText(&status);
+        const long code = static_cast<long>(status.getErrors()[1]);
+        if (dpb)
+            dpb->dispose();
+        status.dispose();
+        throw DbError(text, code);
+    };
+    dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    if (!dpb || (status.getState() & IStatus::STATE_ERRORS))
+        fail();
+    QByteArray user, password, charset, role;
+    Win1252::encode(params.user, user);
+    Win1252::encode(params.password, password);
+    Win1252::encode(params.charset, charset);
+    Win1252::encode(params.role, role);
+    dpb->insertString(&status, isc_dpb_user_name, user.constData());
+    dpb->insertString(&status, isc_dpb_password, password.constData());
+    dpb->insertString(&status, isc_dpb_lc_ctype, charset.constData());
+    dpb->insertString(&status, isc_dpb_sql_role_name, role.constData());
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (status.getState() & IStatus::STATE_ERRORS)
+        fail();
+    const QByteArray path = params.database.toLocal8Bit();
+    IProvider* provider = master->getDispatcher();
+    IAttachment* att = provider->attachDatabase(
+        &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    provider->release();
+    if (!att || (status.getState() & IStatus::STATE_ERRORS))
+        fail();
+    dpb->dispose();
+    status.dispose();
+    m_attachment = att;
+    ++m_generation;
+}
+
+void FbDatabase::disconnect()
+{
+    if (!m_attachment)
+        return;
+    IMaster* master = FbClient::load().master();
+    CheckStatusWrapper status(master->getStatus());
+    m_attachment->detach(&status);
+    if (status.getState() & IStatus::STATE_ERRORS) {
+        // Detach fails on a lost connection; releasing the object frees what is left.
+        m_attachment->release();
+    }
+    status.dispose();
+    m_attachment = nullptr;
+    ++m_generation;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Message boxes for the start-up texts until the widget library's windows take over.
+void InstallPlainBoxes();

@@ -1,0 +1,143 @@
+#include "translationcore.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <atomic>
+#include <stdexcept>
+
+namespace
+{
+
+std::atomic<TranslationCore*> g_instance{nullptr};
+
+const QString kExtension = QStringLiteral(".lng");
+
+QString WithTrailingSlash(const QString& directory)
+{
+    return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+}
+
+} // namespace
+
+const QString TranslationCore::kDefaultLanguage = QStringLiteral("1031");
+const QString TranslationCore::kSingleInstanceText = QStringLiteral(
+    "Core Multi Lang is single instance class. Please use GetCorePolyglot class function to "
+    "obtain an instance.");
+
+TranslationCore::TranslationCore()
+{
+    TranslationCore* expected = nullptr;
+    if (!g_instance.compare_exchange_strong(expected, this))
+        throw std::logic_error(kSingleInstanceText.toStdString());
+    SetLanguageDir(QDir::currentPath() + QStringLiteral("/Resource/"));
+    SelectLanguage(kDefaultLanguage);
+}
+
+TranslationCore::~TranslationCore()
+{
+    TranslationCore* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
+}
+
+TranslationCore* TranslationCore::Instance()
+{
+    return g_instance.load();
+}
+
+void TranslationCore::SetLanguageDir(const QString& directory)
+{
+    QMutexLocker lock(&m_stateLock);
+    if (!directory.isEmpty()) {
+        const QString normalised = WithTrailingSlash(directory);
+        if (normalised.compare(m_dir, Qt::CaseInsensitive) == 0)
+            return;
+        m_dir = normalised;
+    }
+    RescanLocked();
+    // The current language's file now comes from the new directory, or the language is gone.
+    const QString keep = m_current;
+    m_current.clear();
+    m_file.Clear();
+    SelectLocked(m_languages.contains(keep, Qt::CaseInsensitive) ? keep : QString());
+}
+
+void TranslationCore::SelectLanguage(const QString& language)
+{
+    QMutexLocker lock(&m_stateLock);
+    SelectLocked(language);
+}
+
+bool TranslationCore::TranslateMessage(int identifier, QString& text) const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_file.IsLoaded() && m_file.Find(identifier, text);
+}
+
+QString TranslationCore::LanguageDir() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_dir;
+}
+
+QStringList TranslationCore::AvailableLanguages() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_languages;
+}
+
+QString TranslationCore::CurrentLanguage() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_current;
+}
+
+void TranslationCore::RescanLocked()
+{
+    m_languages.clear();
+    m_fileNames.clear();
+    // Sorted by name, as the Windows file system lists them; the extension in any letter case.
+    const QStringList files =
+        QDir(m_dir).entryList({QStringLiteral("*") + kExtension}, QDir::Files | QDir::Readable,
+                              QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : files) {
+        const QString base = name.left(name.size() - kExtension.size());
+        if (base.isEmpty())
+            continue;
+        m_languages.append(base);
+        m_fileNames.append(name);
+    }
+}
+
+void TranslationCore::SelectLocked(const QString& language)
+{
+    if (language.compare(m_current, Qt::CaseInsensitive) != 0 &&
+        (language.isEmpty() || m_languages.contains(language, Qt::CaseInsensitive)))
+        MakeCurrentLocked(language);
+    if (m_current.isEmpty() && !m_languages.isEmpty())
+        MakeCurrentLocked(m_languages.first());
+}
+
+void TranslationCore::MakeCurrentLocked(const QString& language)
+{
+    m_file.Clear();
+    m_current.clear();
+    if (language.isEmpty())
+        return;
+    qsizetype index = 0;
+    while (index < m_languages.size() &&
+           m_languages.at(index).compare(language, Qt::CaseInsensitive) != 0)
+        ++index;
+    if (index == m_languages.size())
+        return;
+    m_current = m_languages.at(index);
+    m_file.Load(m_dir + m_fileNames.at(index));
+}
+
+QString LoadMessageText(int identifier, const QString& builtIn)
+{
+    QString text;
+    if (TranslationCore* core = TranslationCore::Instance())
+        if (core->TranslateMessage(identifier, text))
+            return text;
+    return builtIn;
+}

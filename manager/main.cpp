@@ -1,0 +1,25 @@
+#include "plainboxes.h"
+#include "showprobe.h"
+#include "vxinit.h"
+#include "vxlib_logging.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InstallPlainBoxes();
+    if (!VXInit(argc, argv, ProgramKind::Administration))
+        return 1;
+
+    QMainWindow window;
+    window.setWindowTitle(CustomerHeader() + QChar(' ') + ProductInfoLine());
+    window.resize(1024, 700);
+    ShowProbe::watch(&window);
+    window.show();
+    const int rc = app.exec();
+    SetAppClosing(true);
+    LogShutdown();
+    return rc;
+}

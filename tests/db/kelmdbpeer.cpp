@@ -1,0 +1,57 @@
+// A second program on the same database: a strand program's data module that stores records
+// and writes the order state while the test process keeps its own connection open.
+// Arguments: application directory, order key, number of records.
+#include "fbclient.h"
+#include "udmkelm.h"
+#include "vxinit.h"
+#include "vxlib_notify.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4)
+        return 64;
+    QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+    Notify().messageBox = [](BoxKind, const QString& text) {
+        std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
+    };
+    if (!VXInit(argc, argv))
+        return 65;
+    LoadConfiguration();
+    TDMKELM dm(KelmProgram::Strand);
+    if (!dm.Connected())
+        return 66;
+    std::printf("client %s\n", FbClient::load().libraryPath().toLocal8Bit().constData());
+    const int key = QString::fromLocal8Bit(argv[2]).toInt();
+    const int count = QString::fromLocal8Bit(argv[3]).toInt();
+    const QDateTime start(QDate(2025, 6, 1), QTime(12, 0));
+    try {
+        for (int satz = 1; satz <= count; ++satz) {
+            for (const QString& name : dm.Ins_Messdaten.paramNames())
+                dm.Ins_Messdaten.setParam(name, 0);
+            dm.Ins_Messdaten.setParam("AUFTRAGKEY", key);
+            dm.Ins_Messdaten.setParam("SATZNR", satz);
+            dm.Ins_Messdaten.setParam("ZEITPUNKT", start.addSecs(600 * satz));
+            dm.Ins_Messdaten.setParam("ZEIT_STD", satz / 6.0);
+            dm.Ins_Messdaten.setParam("EREIGNIS", QStringLiteral("Störung"));
+            dm.Ins_Messdaten.setParam("T_05", 125.5);
+            dm.Execute(dm.Ins_Messdaten);
+        }
+        TAuftragskopf& h = Auftragskopf();
+        if (!dm.FindOrderByKey(key, h))
+            return 67;
+        h.ANZAHLDATENSAETZE = count;
+        h.StatusIndex = 2;
+        h.STRANG = QStringLiteral("DRUX10_2");
+        dm.UpdateOrderState(h);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 68;
+    }
+    std::printf("stored %d\n", count);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "testdatabase.h"
+
+#include "firebirdenvironment.h"
+#include "win1252.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
+
+QString CreateDatabase(const QString& database)
+{
+    PrepareFirebirdEnvironment();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(KELM_SOURCE_DIR "/scripts/createdb"), {database});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("createdb failed: ") + QString::fromLocal8Bit(p.readAll());
+    return QString();
+}
+
+TestDatabase::TestDatabase()
+{
+    m_error = CreateDatabase(path());
+    m_ok = m_error.isEmpty();
+}
+
+QString TestDatabase::isql(const QString& sql) const
+{
+    return RunIsql(path(), sql);
+}
+
+QString RunIsql(const QString& database, const QString& sql)
+{
+    PrepareFirebirdEnvironment();
+    QTemporaryFile script;
+    if (!script.open())
+        return QStringLiteral("no script file");
+    QByteArray input;
+    Win1252::encode(sql, input);
+    script.write(input);
+    script.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"),
+             QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
+             script.fileName(), database});
+    p.waitForFinished(60000);
+    const QByteArray out = p.readAll();
+    return Win1252::decode(out.constData(), static_cast<int>(out.size()));
+}
