@@ -86,8 +86,8 @@ double OrderFields::Clamp(const OrderNumberField& field, const QString& entry)
 int OrderFields::TextWidth(const QString& column)
 {
     static const QHash<QString, int> widths = {
-        {"MESSNR", 20}, {"CHARGENNR", 10},       {"DATENPFAD", 40},  {"BEDIENER", 40},
-        {"STRANG", 20}, {"KOMMENTAR", 2000},     {"BAUELEMENT", 20}, {"PELLET", 10},
+        {"MESSNR", 20}, {"CHARGENNR", 10},       {"DATENPFAD", 1024}, {"BEDIENER", 40},
+        {"STRANG", 20}, {"KOMMENTAR", 2000},     {"BAUELEMENT", 20},  {"PELLET", 10},
         {"STATUS", 20}, {"GENERATORKONFIG", 20},
     };
     auto it = widths.find(column.toUpper());

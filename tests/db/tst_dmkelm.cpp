@@ -193,6 +193,24 @@ private slots:
         QVERIFY(!ini.contains("Passwort", Qt::CaseInsensitive));
     }
 
+    void deepDataPathIsStored()
+    {
+        // The data directory of an installation below a deep folder must not block new orders.
+        Dataset& a = m_dm->Auftraege;
+        a.insert();
+        m_dm->SetNewOrderDefaults();
+        a.setValue("MESSNR", QStringLiteral("TIEF1"));
+        const QString deep = QStringLiteral("/home/pruefstand/anlagen/kelm412/linie-nord/") +
+                             QString(150, QLatin1Char('x')) + QStringLiteral("/Data");
+        a.setValue("DATENPFAD", deep);
+        a.post();
+        const int key = a.value("AUFTRAGKEY").toInt();
+        QVERIFY(key > 0);
+        QVERIFY(
+            isql(QStringLiteral("SELECT DATENPFAD FROM AUFTRAEGE WHERE AUFTRAGKEY = %1;").arg(key))
+                .contains(deep));
+    }
+
     void newOrderDefaults()
     {
         Dataset& a = m_dm->Auftraege;
