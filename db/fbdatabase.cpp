@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "fbclient.h"
+#include "terminationsignals.h"
 #include "win1252.h"
 
 #include <firebird/Interface.h>
@@ -54,6 +55,8 @@ void FbDatabase::connect(const Params& params)
     status.dispose();
     m_attachment = att;
     ++m_generation;
+    // The client installed its own SIGTERM/SIGINT handlers with the first attachment.
+    EndOnTerminationSignals();
 }
 
 void FbDatabase::disconnect()

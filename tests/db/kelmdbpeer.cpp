@@ -1,6 +1,7 @@
 // A second program on the same database: a strand program's data module that stores records
 // and writes the order state while the test process keeps its own connection open.
-// Arguments: application directory, order key, number of records.
+// Arguments: application directory, order key, number of records; with the word "wait" as
+// the number of records it only connects, says "ready" and runs until it is told to end.
 #include "fbclient.h"
 #include "udmkelm.h"
 #include "vxinit.h"
@@ -26,6 +27,18 @@ int main(int argc, char** argv)
     if (!dm.Connected())
         return 66;
     std::printf("client %s\n", FbClient::load().libraryPath().toLocal8Bit().constData());
+    if (QString::fromLocal8Bit(argv[3]) == QLatin1String("wait")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        const int rc = app.exec();
+        // Still able to work on the database after the signal: the engine was not shut down
+        // under the program's feet.
+        TAuftragskopf h;
+        std::printf("after %d %d\n", rc,
+                    dm.FindOrderByKey(QString::fromLocal8Bit(argv[2]).toInt(), h) ? 1 : 0);
+        std::fflush(stdout);
+        return rc;
+    }
     const int key = QString::fromLocal8Bit(argv[2]).toInt();
     const int count = QString::fromLocal8Bit(argv[3]).toInt();
     const QDateTime start(QDate(2025, 6, 1), QTime(12, 0));

@@ -499,6 +499,31 @@ private slots:
         }
     }
 
+    void terminationSignalEndsTheProgram()
+    {
+        // SIGTERM must end a program with an open database instead of leaving it running on
+        // a connection the client library has shut down.
+        QTemporaryDir peerApp;
+        QVERIFY(QDir().mkpath(peerApp.path() + "/Config"));
+        QFile ini(peerApp.path() + "/Config/TESMARIN.INI");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[PATH]\r\nKELM412DB=%1\r\n").arg(m_dbPath).toLocal8Bit());
+        ini.close();
+        const int key = insertOrder("MESSNR, STATUS", "'SIGNAL', 'Freigegeben'");
+        QProcess peer;
+        peer.start(QCoreApplication::applicationDirPath() + "/kelmdbpeer",
+                   {peerApp.path(), QString::number(key), "wait"});
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += QString::fromLocal8Bit(peer.readAllStandardOutput())).contains("ready"), 30000);
+        peer.terminate();
+        QVERIFY2(peer.waitForFinished(15000), "still running after SIGTERM");
+        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(peer.exitCode(), 0);
+        out += QString::fromLocal8Bit(peer.readAllStandardOutput());
+        QVERIFY2(out.contains("after 0 1"), qPrintable(out));
+    }
+
     void cleanupTestCase() { m_dm.reset(); }
 };
 

@@ -127,13 +127,16 @@ private slots:
 
         const QString ini = iniText(appDir());
         const QStringList pathLines = sectionLines(ini, "PATH");
+        // The standard paths come first, as directories; the database keys of the data
+        // module follow them.
         QStringList keys;
         for (const QString& l : pathLines) {
             keys << l.section('=', 0, 0);
             const QString value = l.section('=', 1);
-            QVERIFY2(QDir(value).exists(), qPrintable(value));
+            if (paths.contains(keys.last()))
+                QVERIFY2(QDir(value).exists(), qPrintable(value));
         }
-        QCOMPARE(keys, paths);
+        QCOMPARE(keys.mid(0, paths.size()), paths);
         QVERIFY(pathLines.contains("Datapath=" + appDir() + "/Data"));
         QVERIFY(pathLines.contains("CommonAppPath=" + dir_->filePath("plant/Gemeinsame Dateien/") +
                                    program.toUpper()));
