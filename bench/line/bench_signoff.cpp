@@ -134,16 +134,24 @@ int main(int argc, char** argv)
     StrandStation::RecomputeOrderValues(h);
     h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
     station.SendCommand(StartCommand(h, c, false));
+    while (station.ReplyPending())
+        WaitMs(10);
+    std::fprintf(stderr, "order started, run state %d\n", sim.controller()->runState());
     int stored = 0;
     sim.Run([&] {
-        while (sim.controller()->storedCount() < Records)
+        while (sim.controller()->runState() == 1 && sim.controller()->storedCount() < Records)
             sim.controller()->advance(600);
         stored = sim.controller()->storedCount();
     });
+    if (stored < Records) {
+        std::fprintf(stderr, "the controller stored only %d records\n", stored);
+        return 1;
+    }
     station.SendCommand(StatusCommand());
     while (station.ReplyPending())
         WaitMs(10);
 
+    std::fprintf(stderr, "%d records stored by the controller\n", stored);
     MeasurementRecord sample;
     QByteArray reply;
     sim.Run([&] { reply = sim.controller()->recordReply(1); });
@@ -164,6 +172,7 @@ int main(int argc, char** argv)
     while (station.ReplyPending())
         WaitMs(10);
 
+    std::fprintf(stderr, "floor before: %.0f records/s\n", floorBefore);
     QElapsedTimer t;
     t.start();
     const bool complete = station.FetchRemainingRecords();

@@ -266,6 +266,7 @@ private slots:
         QTRY_COMPARE(station->ControllerCount(), 5);
         controller->clearReceivedCommands();
         QVERIFY(station->FetchRemainingRecords());
+        QCOMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 5);
         station->SendCommand(SignOffCommand());
         QTRY_VERIFY(!station->ReplyPending());
         // Each command is formed before the previous reply arrives, so D4 and D5 go twice.
