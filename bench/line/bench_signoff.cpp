@@ -136,7 +136,6 @@ int main(int argc, char** argv)
     station.SendCommand(StartCommand(h, c, false));
     while (station.ReplyPending())
         WaitMs(10);
-    std::fprintf(stderr, "order started, run state %d\n", sim.controller()->runState());
     int stored = 0;
     sim.Run([&] {
         while (sim.controller()->runState() == 1 && sim.controller()->storedCount() < Records)
@@ -151,7 +150,6 @@ int main(int argc, char** argv)
     while (station.ReplyPending())
         WaitMs(10);
 
-    std::fprintf(stderr, "%d records stored by the controller\n", stored);
     MeasurementRecord sample;
     QByteArray reply;
     sim.Run([&] { reply = sim.controller()->recordReply(1); });
@@ -172,7 +170,6 @@ int main(int argc, char** argv)
     while (station.ReplyPending())
         WaitMs(10);
 
-    std::fprintf(stderr, "floor before: %.0f records/s\n", floorBefore);
     QElapsedTimer t;
     t.start();
     const bool complete = station.FetchRemainingRecords();
