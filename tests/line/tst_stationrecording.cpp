@@ -320,6 +320,27 @@ private slots:
         QTRY_COMPARE(Order()["STATUS"], QString("Beendet User"));
     }
 
+    void restartTakesTheOrderFromTheController()
+    {
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(2);
+        // A new strand program: empty header; the order row still says "Freigegeben".
+        const StrandConfig config = station->Config();
+        station = std::make_unique<StrandStation>(config);
+        station->SetTextTables(EventTexts(), ErrorTexts());
+        station->SetStore(store.get());
+        station->Connect();
+        QTRY_VERIFY(station->IsConnected());
+        station->StartSupervision();
+        QTRY_COMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 2);
+        QCOMPARE(station->Header().AUFTRAGKEY, orderKey);
+        QCOMPARE(StoredRows(), 2);
+        const Row order = Order();
+        QCOMPARE(order["STATUS"], QString("Versuch läuft"));
+        QCOMPARE(order["STRANG"], QString("DRUX10_2"));
+    }
+
     void noOrderNoDatabaseWrite()
     {
         // The controller runs an order this database does not hold.
