@@ -98,6 +98,7 @@ signals:
     void orderDisplayChanged();
     void recordStored(int number);
     void commandSent(const QString& text);
+    void replyTaken();
     void coolOnStopChanged(bool on);
 
 private:
@@ -105,6 +106,8 @@ private:
     void OnDisconnected();
     void OnSocketInfo(bool isError, const QString& message);
     void ShowErrorPanel(const QString& message);
+    void WaitForReply(int ms);
+    bool FetchLoop();
     void UpdateRecordsPending();
 
     StrandConfig config_;
@@ -134,6 +137,10 @@ private:
     QString errorText_;
     QString orderNumberField_;
     QString pickerText_;
+    // The record last stored, so the repeated reply of the sign-off fetch is not stored again.
+    int lastStoredKey_ = 0;
+    MeasurementRecord lastStored_;
+    bool fetchingRemaining_ = false;
     bool coolOnStop_ = false;
     bool switchOffJedec_ = false;
 };
