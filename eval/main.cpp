@@ -1,5 +1,5 @@
-#include "plainboxes.h"
 #include "showprobe.h"
+#include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallPlainBoxes();
+    InstallUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
 
