@@ -120,6 +120,11 @@ void TFoAnlagenstatus::Bind()
         s->SetPickerText(text);
         c->OnOrderSelected();
     });
+    // A number typed and confirmed counts as a selection, also when the list lacks it.
+    connect(ui_.LookupAuftrag->lineEdit(), &QLineEdit::returnPressed, this, [this, s, c] {
+        s->SetPickerText(ui_.LookupAuftrag->currentText());
+        c->OnOrderSelected();
+    });
     connect(ui_.Btn_StartAuftrag, &QPushButton::clicked, c, &RunControl::StartOrder);
     connect(ui_.Btn_Fortsetzen, &QPushButton::clicked, c, &RunControl::ContinueOrder);
     connect(ui_.Btn_Abmelden, &QPushButton::clicked, c, &RunControl::SignOffOrder);
