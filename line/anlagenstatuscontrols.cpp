@@ -139,15 +139,16 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     EdChargenNr = Labelled(GbVersuch, "EdChargenNr", QStringLiteral("Chargen-Nr."), c2, 16, fw);
     EdBediener = Labelled(GbVersuch, "EdBediener", QStringLiteral("Bediener"), c1, 52, fw);
     EdStatus = Labelled(GbVersuch, "EdStatus", QStringLiteral("Status"), c2, 52, fw);
-    EdTestbeginn = Labelled(GbVersuch, "EdTestbeginn", QStringLiteral("Testbeginn"), c1, 88, fw);
-    EdDatensaetze = Labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), c2, 88, fw,
-                             Qt::AlignRight);
+    EdTestbeginn =
+        Labelled(GbVersuch, "EdTestbeginn", QStringLiteral("Testbeginn"), c1, 88, c2 - c1 + fw);
     EdGesamtlaufzeit = Labelled(GbVersuch, "EdGesamtlaufzeit", QStringLiteral("Gesamtlaufzeit"), c1,
                                 124, fw, Qt::AlignRight);
     EdSpeichern = Labelled(GbVersuch, "EdSpeichern", QStringLiteral("Speichern"), c2, 124, fw,
                            Qt::AlignRight);
     EdRestlaufzeit = Labelled(GbVersuch, "EdRestlaufzeit", QStringLiteral("Restlaufzeit"), c1, 160,
                               fw, Qt::AlignRight);
+    EdDatensaetze = Labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), c2, 160, fw,
+                             Qt::AlignRight);
 
     // Group "Manueller Betrieb".
     const int mx = vx + 334 + 4;

@@ -68,6 +68,12 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     const StrandConfig config = StrandConfig::Load(arguments.first());
     move(config.Left, config.Top);
     ui_.Build(this, config.ModuleStation);
+    // A disc station has no B side: its rows stay empty and grey.
+    if (!config.ModuleStation) {
+        for (auto row : {AnlagenstatusControls::IdB, AnlagenstatusControls::IrB})
+            for (QLineEdit* field : ui_.live[row])
+                field->setEnabled(false);
+    }
     station_ = new StrandStation(config, this);
     station_->SetTextTables(EventTexts(), ErrorTexts());
     control_ = new RunControl(*station_, this);

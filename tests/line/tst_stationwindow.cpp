@@ -7,6 +7,8 @@
 #include "windowfixture.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -118,6 +120,50 @@ private slots:
         QCOMPARE(f.LabelColour(), QColor(255, 255, 0));
         f.controller->closeHood();
         QTRY_COMPARE(f.Label()->text(), QString("Standby"));
+    }
+
+    void errorPanelShownForTwoSeconds()
+    {
+        f.Prepare("DRUX10_1", false);
+        f.Open();
+        auto* panel = f.Get<QFrame>("PnFehler");
+        QVERIFY(!panel->isVisible());
+        f.controller->forceReply("?");
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(f.Get<QLabel>("LbFehler")->text(), QString("Befehl Z unbekannt"));
+        QCOMPARE(f.Get<QLabel>("LbFehler")->font().pointSize(), 16);
+        QElapsedTimer shown;
+        shown.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 4000);
+        QVERIFY(shown.elapsed() > 1500);
+        // An error reply's text also becomes the status label's hint.
+        f.controller->forceReply("E7");
+        QTRY_COMPARE(f.Label()->toolTip(), QString("Abschaltung wegen Summenstromüberschreitung"));
+    }
+
+    void clockSetOnDrift_data()
+    {
+        QTest::addColumn<int>("drift");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("2:59 behind") << -179 << false;
+        QTest::newRow("3:00 behind") << -181 << true;
+    }
+
+    void clockSetOnDrift()
+    {
+        QFETCH(int, drift);
+        QFETCH(bool, set);
+        f.Prepare("DRUX10_1", false);
+        f.controller->setClockDrift(drift);
+        f.Open();
+        const int seen = f.statuses;
+        QTRY_VERIFY(f.statuses >= seen + 3);
+        const QStringList clock = f.Received().filter(QRegularExpression("^T"));
+        QCOMPARE(!clock.isEmpty(), set);
+        if (set) {
+            QCOMPARE(clock.size(), 1); // the controller's clock is right afterwards
+            QVERIFY(qAbs(f.controller->plant().clockDrift()) < 5);
+        }
     }
 
     void enablingFollowsRunStateAndConnection()

@@ -232,9 +232,12 @@ private slots:
         o.number = QString("RT%1").arg(++n);
         o.state = state;
         o.remaining = 500;
-        Insert(o);
         Open("DRUX10_1", false);
+        // Created while the window runs: a click on the picker reads the list again.
+        Insert(o);
+        QCOMPARE(f.Get<QComboBox>("LookupAuftrag")->findText(o.number), -1);
         StartPicked(o.number);
+        QVERIFY(f.Get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
         const QStringList ops = f.ReceivedOperatorCommands();
         QCOMPARE(ops.size(), 2);
         QVERIFY(ops[0].startsWith("P"));
