@@ -199,10 +199,9 @@ void TFoAnlagenstatus::RefreshEnabling()
     ui_.Btn_StartAuftrag->setEnabled(e.picker);
     ui_.Btn_Fortsetzen->setEnabled(e.resume);
     ui_.Btn_Abmelden->setEnabled(e.signOff);
-    for (QWidget* w :
-         {static_cast<QWidget*>(ui_.Btn_Einstellen), static_cast<QWidget*>(ui_.EdImax),
-          static_cast<QWidget*>(ui_.EdTemp), static_cast<QWidget*>(ui_.EdSpannung),
-          static_cast<QWidget*>(ui_.EdImaxGes), static_cast<QWidget*>(ui_.EdGenkonfig)})
+    const std::initializer_list<QWidget*> manual{
+        ui_.Btn_Einstellen, ui_.EdImax, ui_.EdTemp, ui_.EdSpannung, ui_.EdImaxGes, ui_.EdGenkonfig};
+    for (QWidget* w : manual)
         w->setEnabled(e.manual);
     ui_.Btn_Stop->setEnabled(e.stop);
     ui_.Btn_StopJedec->setEnabled(e.stop);
