@@ -4,6 +4,8 @@
 #include "fbdatabase.h"
 #include "fbtransaction.h"
 
+#include <algorithm>
+
 namespace
 {
 std::unique_ptr<FbStatement> makeStatement(FbDatabase& db, const QString& sql)
@@ -129,7 +131,7 @@ bool Dataset::passes(const QVector<QVariant>& row) const
     return row.value(i).toString().compare(m_filterValue, Qt::CaseInsensitive) == 0;
 }
 
-void Dataset::rebuildVisible(int keepRow)
+void Dataset::rebuildVisible(int keepRow, int fallback)
 {
     m_visible.clear();
     m_current = -1;
@@ -141,7 +143,7 @@ void Dataset::rebuildVisible(int keepRow)
         }
     }
     if (m_current < 0 && !m_visible.isEmpty())
-        m_current = 0;
+        m_current = std::clamp(fallback, 0, static_cast<int>(m_visible.size()) - 1);
     emit rowsReset();
     emit dataChanged(QString());
 }
@@ -191,11 +193,7 @@ void Dataset::refresh()
                 keep = i;
         }
     }
-    m_visible.clear();
-    m_current = -1;
-    rebuildVisible(keep);
-    if (keep < 0 && oldPos >= 0 && !m_visible.isEmpty())
-        m_current = std::min(oldPos, static_cast<int>(m_visible.size()) - 1);
+    rebuildVisible(keep, oldPos);
 }
 
 bool Dataset::moveTo(int row)
@@ -379,11 +377,7 @@ void Dataset::remove()
         throw;
     }
     m_rows.remove(r);
-    const int pos = m_current;
-    rebuildVisible(-1);
-    if (!m_visible.isEmpty())
-        m_current = std::min(pos, static_cast<int>(m_visible.size()) - 1);
-    emit dataChanged(QString());
+    rebuildVisible(-1, m_current);
 }
 
 void Dataset::setFilter(const QString& field, const QString& value)

@@ -86,7 +86,7 @@ private:
     void bind(FbStatement& st, const QVector<QVariant>& row, const QVector<QVariant>& old);
     void readAll(QVector<QVector<QVariant>>& rows);
     bool passes(const QVector<QVariant>& row) const;
-    void rebuildVisible(int keepRow);
+    void rebuildVisible(int keepRow, int fallback = 0);
     void refreshRow(QVector<QVariant>& row);
     void commitAfterChange();
     void setState(State s);

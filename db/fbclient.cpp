@@ -4,6 +4,7 @@
 #include "firebirdenvironment.h"
 #include "win1252.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <dlfcn.h>
@@ -21,17 +22,34 @@ FbClient& FbClient::load(const QString& preferredPath)
     if (g_client)
         return *g_client;
     PrepareFirebirdEnvironment();
-    QString path = QStringLiteral("libfbclient.so.2");
-    if (!preferredPath.isEmpty() && QFileInfo(preferredPath).isFile())
-        path = QFileInfo(preferredPath).absoluteFilePath();
-    void* lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
-    if (!lib)
-        throw DbError(QStringLiteral("Firebird-Client nicht ladbar: %1")
-                          .arg(QString::fromLocal8Bit(dlerror())));
     using GetMaster = Firebird::IMaster* (*)();
-    auto get = reinterpret_cast<GetMaster>(dlsym(lib, "fb_get_master_interface"));
+    auto open = [](const QString& path, QString& error) -> GetMaster {
+        void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) {
+            error = QString::fromLocal8Bit(dlerror());
+            return nullptr;
+        }
+        auto get = reinterpret_cast<GetMaster>(dlsym(lib, "fb_get_master_interface"));
+        if (!get) {
+            error = path + QStringLiteral(" ist kein Firebird-Client");
+            dlclose(lib);
+        }
+        return get;
+    };
+    QString path = QStringLiteral("libfbclient.so.2");
+    QString error;
+    GetMaster get = nullptr;
+    // A file that is no client library falls back to the system's, like a missing one.
+    if (!preferredPath.isEmpty() && QFileInfo(preferredPath).isFile()) {
+        path = QFileInfo(preferredPath).absoluteFilePath();
+        get = open(path, error);
+        if (!get)
+            path = QStringLiteral("libfbclient.so.2");
+    }
     if (!get)
-        throw DbError(QStringLiteral("%1 ist kein Firebird-Client").arg(path));
+        get = open(path, error);
+    if (!get)
+        throw DbError(QStringLiteral("Firebird-Client nicht ladbar: %1").arg(error));
     auto* client = new FbClient;
     client->m_master = get();
     client->m_path = path;

@@ -29,6 +29,8 @@ void FbDatabase::connect(const Params& params)
         throw DbError(text, code);
     };
     dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    if (!dpb || (status.getState() & IStatus::STATE_ERRORS))
+        fail();
     QByteArray user, password, charset, role;
     Win1252::encode(params.user, user);
     Win1252::encode(params.password, password);

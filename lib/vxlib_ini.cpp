@@ -252,8 +252,9 @@ void IniOpen()
     const QString updatePath = configDir() + QStringLiteral("/UPDATE.INI");
     if (QFileInfo::exists(updatePath))
         ok = mergeUpdate(updatePath);
-    if (ok && !s.loaded)
-        ok = loadFromFile();
+    // A failed merge still leaves the configuration file itself usable.
+    if (!s.loaded && !loadFromFile())
+        ok = false;
     s.opening = false;
     if (ok) {
         s.openFailed = false;

@@ -32,31 +32,30 @@ QString dayText(const QDateTime& t)
 }
 
 // Control characters and anything above 128 except the euro sign, the micro sign and the
-// German umlauts become blanks, so a log line stays one plain line in any viewer.
+// German umlauts become blanks, so a log line stays one plain line in any viewer. One byte per
+// UTF-16 unit (each half of a surrogate pair becomes a blank), so the columns stay in place.
 QByteArray sanitizedLine(const QString& line)
 {
-    QByteArray out = ToCp1252(line);
-    for (int i = 0; i < line.size() && i < out.size(); ++i) {
+    QByteArray out(line.size(), ' ');
+    for (int i = 0; i < line.size(); ++i) {
         const int b = Cp1252Byte(line.at(i));
         bool keep = b >= 32 && b <= 128;
-        if (b > 128) {
-            switch (b) {
-            case 0xB5:
-            case 0xC4:
-            case 0xD6:
-            case 0xDC:
-            case 0xDF:
-            case 0xE4:
-            case 0xF6:
-            case 0xFC:
-                keep = true;
-                break;
-            default:
-                break;
-            }
+        switch (b) {
+        case 0xB5:
+        case 0xC4:
+        case 0xD6:
+        case 0xDC:
+        case 0xDF:
+        case 0xE4:
+        case 0xF6:
+        case 0xFC:
+            keep = true;
+            break;
+        default:
+            break;
         }
-        if (!keep)
-            out[i] = ' ';
+        if (keep)
+            out[i] = char(b);
     }
     return out;
 }
@@ -134,7 +133,7 @@ public:
                 open_ = false;
                 dateText_ = day;
                 if (!open()) {
-                    if (AppClosing())
+                    if (noReopen_ || AppClosing())
                         queue_.clear();
                     ok = false;
                     break;
@@ -156,9 +155,12 @@ public:
         return ok;
     }
 
-    void shutdown()
+    // lateExit: run by a static destructor, when the start-up values and the configuration
+    // store may already be gone, so no new day's file is opened.
+    void shutdown(bool lateExit = false)
     {
         shuttingDown_ = true;
+        noReopen_ = lateExit;
         open_ = false;
         if (timer_)
             timer_->stop();
@@ -181,7 +183,7 @@ public:
 private:
     bool open()
     {
-        if (AppClosing())
+        if (noReopen_ || AppClosing())
             return false;
         const QString dir = StandardPath(QStringLiteral("CommonAppPath"));
         if (dir.isEmpty())
@@ -219,8 +221,8 @@ private:
 
     QByteArray systemLine(const QString& what) const
     {
-        return sanitizedLine(timeText(now()) + QStringLiteral(";LOG       ;") + what + filePath_ +
-                             QChar(';')) +
+        return ToCp1252(timeText(now()) + QStringLiteral(";LOG       ;") + what + filePath_ +
+                        QChar(';')) +
                "\r\n";
     }
 
@@ -254,6 +256,7 @@ private:
     bool open_ = false;
     bool flushing_ = false;
     bool shuttingDown_ = false;
+    bool noReopen_ = false;
     QRecursiveMutex mutex_;
     QList<TLogItem> queue_;
     std::unique_ptr<QTimer> timer_;
@@ -264,7 +267,7 @@ LogState::~LogState()
     // Fallback for a process that ends without its application object running the post
     // routine.
     if (log) {
-        log->shutdown();
+        log->shutdown(true);
         log.reset();
     }
 }

@@ -30,4 +30,13 @@ struct MeasurementRecord {
     // run), and a record number of at least 1. Anything else would put zeros in place of
     // measured values.
     static bool IsComplete(const QString& payload);
+
+    bool operator==(const MeasurementRecord& o) const
+    {
+        return Number == o.Number && Stamp == o.Stamp && EventCode == o.EventCode &&
+               EventText == o.EventText && RemainingSeconds == o.RemainingSeconds &&
+               ElapsedHours == o.ElapsedHours && T == o.T && IdrmA == o.IdrmA && IdrmB == o.IdrmB &&
+               IrrmA == o.IrrmA && IrrmB == o.IrrmB && IdrmSum == o.IdrmSum &&
+               IrrmSum == o.IrrmSum && Udrm == o.Udrm && Urrm == o.Urrm;
+    }
 };

@@ -8,6 +8,7 @@
 #include "vxlib_notify.h"
 #include "vxlib_str.h"
 
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <cstdlib>
 #include <exception>
@@ -124,7 +125,7 @@ void StrandStation::SendCommand(const QString& text)
     QElapsedTimer waited;
     waited.start();
     while (replyPending_ && waited.elapsed() <= config_.TimeoutMs)
-        WaitMs(100);
+        WaitForReply(100);
     if (replyPending_)
         ShowErrorPanel(QStringLiteral("Timeout"));
     if (!IsConnected() || socket_->write(text.toLatin1()) < 0) {
@@ -134,6 +135,20 @@ void StrandStation::SendCommand(const QString& text)
     socket_->flush();
     WriteLog("O", text);
     NoteCommandSent(text);
+}
+
+// Processes events for at most ms, ending early once the pending reply has been taken, so a
+// loop of commands runs at the pace of the replies and not of the 100 ms steps.
+void StrandStation::WaitForReply(int ms)
+{
+    QEventLoop loop;
+    QTimer step;
+    step.setSingleShot(true);
+    connect(&step, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto taken = connect(this, &StrandStation::replyTaken, &loop, &QEventLoop::quit);
+    step.start(ms);
+    loop.exec();
+    disconnect(taken);
 }
 
 void StrandStation::NoteCommandSent(const QString& text)
@@ -188,7 +203,10 @@ QString StrandStation::TakeReply(QString& buffer, QChar& awaitedLetter, bool& re
 
 void StrandStation::DecodeReply()
 {
+    const bool wasPending = replyPending_;
     const QString reply = TakeReply(receiveBuffer_, awaitedLetter_, replyPending_);
+    if (wasPending && !replyPending_)
+        emit replyTaken();
     if (reply.isEmpty())
         return;
     const QChar letter = reply[0];
@@ -417,11 +435,14 @@ void StrandStation::UpdateRecordsPending()
 
 void StrandStation::StoreRecord(const MeasurementRecord& record)
 {
-    if (header_.AUFTRAGKEY != 0) {
+    const bool repeated = header_.AUFTRAGKEY == lastStoredKey_ && record == lastStored_;
+    if (header_.AUFTRAGKEY != 0 && !repeated) {
         try {
             if (!store_)
                 throw std::runtime_error("keine Datenbankverbindung");
             store_->InsertRecord(header_, record);
+            lastStoredKey_ = header_.AUFTRAGKEY;
+            lastStored_ = record;
         } catch (const std::exception& e) {
             // Not counted: the record stays missing and is fetched again at a later tick.
             const QString text = MessageOf(e);
@@ -434,6 +455,13 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
     header_.ANZAHLDATENSAETZE = record.Number;
     if (record.Number == 1)
         header_.DATUM = record.Stamp;
+    if (fetchingRemaining_) {
+        // During the sign-off fetch the order row follows with the ticks and at its end.
+        orderChanged_ = true;
+        emit recordStored(record.Number);
+        UpdateRecordsPending();
+        return;
+    }
     try {
         WriteOrderState();
     } catch (const std::exception& e) {
@@ -464,6 +492,26 @@ void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
 }
 
 bool StrandStation::FetchRemainingRecords()
+{
+    struct Fetching {
+        bool& flag;
+        bool before;
+        explicit Fetching(bool& f) : flag(f), before(f) { flag = true; }
+        ~Fetching() { flag = before; }
+    } fetching(fetchingRemaining_);
+    const bool complete = FetchLoop();
+    if (orderChanged_) {
+        try {
+            WriteOrderState();
+            orderChanged_ = false;
+        } catch (const std::exception& e) {
+            WriteLog("DB", MessageOf(e));
+        }
+    }
+    return complete;
+}
+
+bool StrandStation::FetchLoop()
 {
     int best = header_.ANZAHLDATENSAETZE;
     qint64 lastProgress = Now();

@@ -105,6 +105,7 @@ signals:
     void orderDisplayChanged();
     void recordStored(int number);
     void commandSent(const QString& text);
+    void replyTaken();
     void coolOnStopChanged(bool on);
     void pickerTextChanged(const QString& text);
 
@@ -112,6 +113,8 @@ private:
     void OnConnected();
     void OnDisconnected();
     void OnSocketInfo(bool isError, const QString& message);
+    void WaitForReply(int ms);
+    bool FetchLoop();
     void UpdateRecordsPending();
 
     StrandConfig config_;
@@ -142,6 +145,10 @@ private:
     QString errorText_;
     QString orderNumberField_;
     QString pickerText_;
+    // The record last stored, so the repeated reply of the sign-off fetch is not stored again.
+    int lastStoredKey_ = 0;
+    MeasurementRecord lastStored_;
+    bool fetchingRemaining_ = false;
     bool coolOnStop_ = false;
     bool switchOffJedec_ = false;
 };

@@ -58,6 +58,7 @@ public:
     void sendGarbage(const QByteArray& bytes);
     void sendGarbage(int count);
     void forceReply(const QByteArray& payload) { m_forcedPayload = payload; } // e.g. "?" or "E7"
+    void forceReply(char mark) { m_forcedPayload = QByteArray(1, mark); }
     void setClockDrift(qint64 seconds) { m_plant.setClockDrift(seconds); }
     // Drops the client and reboots: the order is interrupted, records and numbering stay, the
     // line faults above are cleared. With downMs > 0 nobody can connect for that long.

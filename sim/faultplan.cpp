@@ -32,11 +32,11 @@ qint64 FaultPlan::parseDuration(const QString& text, bool* ok)
     return qint64(v * factor);
 }
 
-bool FaultPlan::parse(const QString& spec, QVector<Fault>* faults, QString* error)
+bool FaultPlan::parse(const QString& plan, QVector<Fault>* faults, QString* error)
 {
     static const QRegularExpression re(
         QStringLiteral("^(?:(\\d+):)?([a-z]+)(?:=([^@]*))?@([^+]+)(?:\\+(.+))?$"));
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : plan.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = re.match(part.trimmed());
         if (!m.hasMatch()) {
             *error =

@@ -20,7 +20,7 @@ public:
     };
 
     static QStringList kinds();
-    static bool parse(const QString& spec, QVector<Fault>* faults, QString* error);
+    static bool parse(const QString& plan, QVector<Fault>* faults, QString* error);
     static qint64 parseDuration(const QString& text, bool* ok);
     // Sets the fault on, or back off when begin is false (for faults with a duration).
     static void apply(Controller& controller, const Fault& fault, bool begin);

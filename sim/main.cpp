@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
         QStringLiteral("Scheduled faults [N:]kind[=value]@time[+duration], e.g. hood@10m+2m, "
                        "2:sum@30m, device=3b@1h, drift=-600@0, silent@5m+30s. Kinds: ") +
             FaultPlan::kinds().join(QStringLiteral(", ")) + QStringLiteral("."),
-        QStringLiteral("spec"));
+        QStringLiteral("faults"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Print every command and reply."));
     parser.addOptions({addresses, port, acceleration, seed, failures, faults, verbose});
@@ -80,9 +80,9 @@ int main(int argc, char* argv[])
     options.failureRate = parser.value(failures).toDouble(&ok);
     if (!ok || options.failureRate < 0)
         return fail(QStringLiteral("Ausfallrate \"%1\" ungültig").arg(parser.value(failures)));
-    for (const QString& spec : parser.values(faults)) {
+    for (const QString& plan : parser.values(faults)) {
         QString error;
-        if (!FaultPlan::parse(spec, &options.faults, &error))
+        if (!FaultPlan::parse(plan, &options.faults, &error))
             return fail(error);
     }
     options.verbose = parser.isSet(verbose);

@@ -15,6 +15,8 @@ constexpr int MaxQueuedEvents = 64;
 double approach(double value, double target, double dt, double tau)
 {
     double error = target - value;
+    if (std::abs(error) < 1e-6)
+        return target;
     const double rate = error > 0 ? HeatRate : CoolRate;
     const double linearBelow = tau * rate;
     if (std::abs(error) > linearBelow) {
@@ -146,7 +148,9 @@ double PlantModel::heatTarget(int position) const
             regulating = true;
             break;
         case StoppedByUser:
-            if (!m_jedecCooling)
+            if (m_jedecDone)
+                target = m_restTemperature / 10.0;
+            else if (!m_jedecCooling)
                 target = m_restTemperature > 0 ? m_restTemperature / 10.0 : finalSetpoint();
             break;
         case Ended:
@@ -203,16 +207,26 @@ double PlantModel::voltageTarget() const
     }
 }
 
+double PlantModel::temperatureFactor(int position) const
+{
+    // Leakage doubles every 10 degC.
+    return std::exp2((measuredTemperature(position) - 125.0) / 10.0);
+}
+
 double PlantModel::current(int device, bool reverse) const
+{
+    return current(device, reverse, temperatureFactor(device % Positions));
+}
+
+double PlantModel::current(int device, bool reverse, double temperatureFactor) const
 {
     const Device& d = m_devices[device];
     if (!d.used || d.off)
         return 0;
     const bool active = reverse ? negativeActive() : positiveActive();
     const double u = active ? m_voltage : 0;
-    const double t = measuredTemperature(device % Positions);
     const double scale = reverse ? d.reverseScale : d.forwardScale;
-    return scale * d.drift * d.runaway * (u / 1000.0) * std::pow(2.0, (t - 125.0) / 10.0);
+    return scale * d.drift * d.runaway * (u / 1000.0) * temperatureFactor;
 }
 
 int PlantModel::reported(int device, bool reverse, std::mt19937_64& rng) const
@@ -238,17 +252,20 @@ int PlantModel::leakageEventPosition(int position, bool sideB, bool reverse)
 
 void PlantModel::gridStep()
 {
-    const double stepHours = GridMs / 3600000.0;
-    std::uniform_real_distribution<double> uniform(0, 1);
-    for (Device& d : m_devices) {
-        d.drift *= std::exp(0.0005 * gauss(m_physicsRng) + 1.4e-7);
-        const double draw = uniform(m_physicsRng);
-        if (!d.used || d.off || m_voltage <= 0)
-            continue;
-        if (d.runaway > 1)
-            d.runaway *= std::exp(stepHours * std::log(2.0) * 2); // doubles every half hour
-        else if (m_failureRate > 0 && draw < m_failureRate * stepHours / 1000.0)
-            d.runaway = 1.01;
+    // Drift and failures move slowly: once a minute is plenty and keeps long runs cheap.
+    if (++m_gridCount % 6 == 0) {
+        const double stepHours = 6 * GridMs / 3600000.0;
+        std::uniform_real_distribution<double> uniform(0, 1);
+        for (Device& d : m_devices) {
+            d.drift *= std::exp(0.0012 * gauss(m_physicsRng) + 8.4e-7);
+            const double draw = uniform(m_physicsRng);
+            if (!d.used || d.off || m_voltage <= 0)
+                continue;
+            if (d.runaway > 1)
+                d.runaway *= std::exp(stepHours * std::log(2.0) * 2); // doubles every half hour
+            else if (m_failureRate > 0 && draw < m_failureRate * stepHours / 1000.0)
+                d.runaway = 1.01;
+        }
     }
 
     const bool regulating = (m_runState == Running || (m_runState == Idle && m_manual)) &&
@@ -282,6 +299,7 @@ void PlantModel::gridStep()
             hottest = std::max(hottest, measuredTemperature(i));
         if (hottest < m_jedecStopTemperature / 10.0) {
             m_jedecCooling = false;
+            m_jedecDone = true;
             switchOffVoltage();
             if (m_runState == Idle)
                 m_manual = false;
@@ -290,17 +308,26 @@ void PlantModel::gridStep()
     }
 
     if (m_voltage > 0 && !m_tripped) {
+        std::array<double, Positions> factors{};
+        for (int p = 0; p < Positions; ++p)
+            factors[p] = temperatureFactor(p);
+        std::array<double, Devices> forward{}, reverse{};
         for (int dev = 0; dev < Devices; ++dev) {
-            for (bool reverse : {false, true}) {
-                const double tenths = current(dev, reverse) * 10;
-                if (m_deviceLimit > 0 && !m_devices[dev].off && tenths > m_deviceLimit)
-                    tripDevice(dev, reverse, roundToInt(tenths));
+            const double factor = factors[dev % Positions];
+            forward[dev] = current(dev, false, factor);
+            reverse[dev] = current(dev, true, factor);
+            for (const bool back : {false, true}) {
+                const double mA = back ? reverse[dev] : forward[dev];
+                if (m_deviceLimit > 0 && !m_devices[dev].off && mA * 10 > m_deviceLimit)
+                    tripDevice(dev, back, roundToInt(mA * 10));
             }
         }
         double one = 0, two = 0;
         for (int p = 0; p < Positions; ++p) {
-            one += current(p, false) + current(p + Positions, true);
-            two += current(p, true) + current(p + Positions, false);
+            one += (m_devices[p].off ? 0 : forward[p]) +
+                   (m_devices[p + Positions].off ? 0 : reverse[p + Positions]);
+            two += (m_devices[p].off ? 0 : reverse[p]) +
+                   (m_devices[p + Positions].off ? 0 : forward[p + Positions]);
         }
         if (m_sumLimit > 0 && std::max(one, two) > m_sumLimit)
             tripSum();
@@ -425,6 +452,7 @@ void PlantModel::settlePlantState()
 
 void PlantModel::initStages()
 {
+    m_jedecDone = false;
     m_tempReached = false;
     m_withinRangeSinceMs = -1;
     m_stageTarget = finalSetpoint();

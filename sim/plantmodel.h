@@ -201,6 +201,8 @@ private:
     bool positiveActive() const;
     bool negativeActive() const;
     double current(int device, bool reverse) const;
+    double current(int device, bool reverse, double temperatureFactor) const;
+    double temperatureFactor(int position) const;
     double dutOffset(int position) const;
     int reported(int device, bool reverse, std::mt19937_64& rng) const;
     double gauss(std::mt19937_64& rng) const;
@@ -210,6 +212,7 @@ private:
     std::mt19937_64 m_statusRng;
     qint64 m_nowMs = 0;
     qint64 m_nextGridMs = 0;
+    quint64 m_gridCount = 0;
     double m_msCarry = 0;
     QDateTime m_origin;
     qint64 m_clockOffsetMs = 0;
@@ -229,6 +232,7 @@ private:
     bool m_tripped = false;
     bool m_jedecCooling = false;
     qint64 m_jedecStopTemperature = 0;
+    bool m_jedecDone = false; // cooled down after a JEDEC stop: no reheating
     bool m_interruptedByHood = false;
     bool m_tempReached = false;
     qint64 m_withinRangeSinceMs = -1;

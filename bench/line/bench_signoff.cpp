@@ -134,12 +134,18 @@ int main(int argc, char** argv)
     StrandStation::RecomputeOrderValues(h);
     h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
     station.SendCommand(StartCommand(h, c, false));
+    while (station.ReplyPending())
+        WaitMs(10);
     int stored = 0;
     sim.Run([&] {
-        while (sim.controller()->storedCount() < Records)
+        while (sim.controller()->runState() == 1 && sim.controller()->storedCount() < Records)
             sim.controller()->advance(600);
         stored = sim.controller()->storedCount();
     });
+    if (stored < Records) {
+        std::fprintf(stderr, "the controller stored only %d records\n", stored);
+        return 1;
+    }
     station.SendCommand(StatusCommand());
     while (station.ReplyPending())
         WaitMs(10);

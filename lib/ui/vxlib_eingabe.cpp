@@ -32,8 +32,7 @@ TFoEingabe::TFoEingabe(Kind kind, const QString& title, const QString& text, QWi
     setObjectName(QStringLiteral("TFoEingabe"));
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial")});
+    QFont f(QStringLiteral("Arial"));
     f.setPixelSize(16);
     setFont(f);
     setMinimumSize(EingabeLayout::kMinimumClient);

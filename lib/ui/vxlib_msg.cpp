@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,8 +75,9 @@ TFoMsg::TFoMsg(MsgController* controller)
     m_msgLabel->setWordWrap(true);
     m_msgLabel->setTextFormat(Qt::PlainText);
     m_msgLabel->setFocusPolicy(Qt::NoFocus);
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial Rounded MT Bold"), QStringLiteral("Arial")});
+    // Without the rounded face, fontconfig would pick any font for it rather than Arial.
+    const QString rounded = QStringLiteral("Arial Rounded MT Bold");
+    QFont font(QFontDatabase::hasFamily(rounded) ? rounded : QStringLiteral("Arial"));
     font.setPixelSize(24);
     font.setBold(true);
     m_msgLabel->setFont(font);
@@ -188,8 +190,7 @@ void TFoMsg::paintEvent(QPaintEvent*)
         const int bottom = kHeaderHeight * (i + 1) / bands.size();
         p.fillRect(0, top, width(), bottom - top, bands.at(i));
     }
-    QFont headerFont;
-    headerFont.setFamilies({QStringLiteral("Arial")});
+    QFont headerFont(QStringLiteral("Arial"));
     headerFont.setPixelSize(19);
     p.setFont(headerFont);
     p.setPen(Qt::black);

@@ -30,6 +30,7 @@ QString TestDatabase::isql(const QString& sql) const
 
 QString RunIsql(const QString& database, const QString& sql)
 {
+    PrepareFirebirdEnvironment();
     QTemporaryFile script;
     if (!script.open())
         return QStringLiteral("no script file");

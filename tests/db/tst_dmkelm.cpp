@@ -461,18 +461,24 @@ private slots:
         QCOMPARE(h.ANZAHLDATENSAETZE, 40);
         QCOMPARE(h.STRANG, QStringLiteral("DRUX10_2"));
 
-        // A "Firebird_DLL" that names no file: the system library.
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[PATH]\r\nKELM412DB=%1\r\nFirebird_DLL=%2\r\n")
-                      .arg(m_dbPath, peerApp.path() + "/none.so")
-                      .toLocal8Bit());
-        ini.close();
-        peer.start(QCoreApplication::applicationDirPath() + "/kelmdbpeer",
-                   {peerApp.path(), QString::number(key), "1"});
-        QVERIFY(peer.waitForFinished(60000));
-        QCOMPARE(peer.exitCode(), 0);
-        QVERIFY(QString::fromLocal8Bit(peer.readAllStandardOutput())
-                    .contains("client libfbclient.so.2"));
+        // A "Firebird_DLL" that names no file, or a file that is no client: the system's.
+        QFile junk(peerApp.path() + "/junk.so");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("no library");
+        junk.close();
+        for (const QString& dll : {peerApp.path() + "/none.so", junk.fileName()}) {
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[PATH]\r\nKELM412DB=%1\r\nFirebird_DLL=%2\r\n")
+                          .arg(m_dbPath, dll)
+                          .toLocal8Bit());
+            ini.close();
+            peer.start(QCoreApplication::applicationDirPath() + "/kelmdbpeer",
+                       {peerApp.path(), QString::number(key), "1"});
+            QVERIFY(peer.waitForFinished(60000));
+            QCOMPARE(peer.exitCode(), 0);
+            QVERIFY(QString::fromLocal8Bit(peer.readAllStandardOutput())
+                        .contains("client libfbclient.so.2"));
+        }
     }
 
     void cleanupTestCase() { m_dm.reset(); }

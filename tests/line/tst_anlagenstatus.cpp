@@ -1,6 +1,7 @@
 // The plant status window's start-up rules: strand identifier, caption, the configuration
 // section a first start writes, the position saved on closing, the End key.
 #include "strandstation.h"
+#include "udmkelm.h"
 #include "ufoanlagenstatus.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
@@ -57,6 +58,39 @@ private slots:
         QVERIFY(w.FormCreate({"DRUX10_1"}));
         QVERIFY(w.windowTitle().endsWith("   ScheibenMessplatz DRUX10_1 (Sn:42  IP:plant1)"));
         w.close();
+    }
+
+    void configuredStrandIsDiscStationByDefault()
+    {
+        // The configuration load before the window writes "Modulmessplatz" = false for the
+        // configured strands; their windows read that value.
+        LoadConfiguration();
+        TFoAnlagenstatus w;
+        QVERIFY(w.FormCreate({"DRUX10_1"}));
+        QVERIFY(!w.Station()->Config().ModuleStation);
+        QVERIFY(w.windowTitle().contains("   ScheibenMessplatz DRUX10_1 (Sn:5190  IP:127.0.0.1)"));
+        w.close();
+    }
+
+    void programWithoutArgumentEndsSilently()
+    {
+        QTemporaryDir app;
+        QProcess p;
+        p.setWorkingDirectory(app.path());
+        // A private runtime directory: strand programs running elsewhere hold the lock file.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", app.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationDirPath() + "/kelmline", QStringList());
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QFile ini(app.filePath("Config/TESMARIN.INI"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(ini.readAll());
+        QVERIFY(text.contains("Strang1="));        // the configuration load ran
+        QVERIFY(!text.contains("StatusFrequenz")); // no window was created
     }
 
     void positionSavedOnClose()

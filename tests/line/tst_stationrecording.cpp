@@ -266,6 +266,7 @@ private slots:
         QTRY_COMPARE(station->ControllerCount(), 5);
         controller->clearReceivedCommands();
         QVERIFY(station->FetchRemainingRecords());
+        QCOMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 5);
         station->SendCommand(SignOffCommand());
         QTRY_VERIFY(!station->ReplyPending());
         // Each command is formed before the previous reply arrives, so D4 and D5 go twice.
@@ -317,6 +318,27 @@ private slots:
         controller->forceReply("E2");
         station->SendCommand(SignOffCommand());
         QTRY_COMPARE(Order()["STATUS"], QString("Beendet User"));
+    }
+
+    void restartTakesTheOrderFromTheController()
+    {
+        CreateOrder();
+        StartOrder();
+        AdvanceToRecords(2);
+        // A new strand program: empty header; the order row still says "Freigegeben".
+        const StrandConfig config = station->Config();
+        station = std::make_unique<StrandStation>(config);
+        station->SetTextTables(EventTexts(), ErrorTexts());
+        station->SetStore(store.get());
+        station->Connect();
+        QTRY_VERIFY(station->IsConnected());
+        station->StartSupervision();
+        QTRY_COMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 2);
+        QCOMPARE(station->Header().AUFTRAGKEY, orderKey);
+        QCOMPARE(StoredRows(), 2);
+        const Row order = Order();
+        QCOMPARE(order["STATUS"], QString("Versuch läuft"));
+        QCOMPARE(order["STRANG"], QString("DRUX10_2"));
     }
 
     void noOrderNoDatabaseWrite()

@@ -130,6 +130,7 @@ void TestMsgLogic::placesByKind()
 void TestMsgLogic::readsSettingsOfSectionProgramm()
 {
     QTemporaryDir dir;
+    const QString previous = IniFilePath();
     const QString ini = dir.filePath(QStringLiteral("TESMARIN.INI"));
     QFile f(ini);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -148,7 +149,7 @@ void TestMsgLogic::readsSettingsOfSectionProgramm()
     const QByteArray written = f.readAll();
     for (const char* key : {"FehlerAnzeige_X=0", "FehlerAnzeige_X1=0", "FehlerAnzeige_X2=0"})
         QVERIFY2(written.contains(key), key);
-    IniSetFilePath(QString());
+    IniSetFilePath(previous);
 }
 
 void TestMsgLogic::showsMarkupBreaksAsLines()

@@ -6,12 +6,16 @@
 #include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_eingabe.h"
+#include "vxlib_logging.h"
 #include "vxlib_msg.h"
 #include "vxlib_notify.h"
+
+#include "cp1252.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -137,6 +141,25 @@ void TestMsgWindow::coreMessagesReachTheWindow()
     });
     QVERIFY(!AskYesNo(QStringLiteral("Alle Erfassungs/Auswerteprogramme beenden ?")));
     QCOMPARE(title, QStringLiteral("Frage"));
+    // Message boxes of core code: the kind decides icon and title; texts stay plain.
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString boxTitle, boxText;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer t;
+        t.start();
+        while (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) && t.elapsed() < 5000)
+            QTest::qWait(5);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icon = box->icon();
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    ShowMessageBox(BoxKind::Error, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(boxTitle, QStringLiteral("Fehler"));
+    QCOMPARE(boxText, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
     Notify() = NotifyHandlers{};
 }
 
@@ -164,4 +187,24 @@ void TestMsgWindow::neverCoversAnOpenQuestion()
     QVERIFY(activeAfter);
     QVERIFY(!TFoEingabe::Current());
     Window()->removeEventFilter(&log);
+}
+
+void TestMsgWindow::logsMessagesAndDialogs()
+{
+    SetDebugMode(true);
+    TFoMsg::ShowError(QStringLiteral("Erste<br>Zweite"));
+    TFoMsg::ShowNotice(QStringLiteral("Eingabe nicht verwendbar"));
+    TFoMsg::ShowSystemNotice(QStringLiteral("Export<br>läuft"));
+    WhenDialogOpen([](TFoEingabe* d) { d->OKBtn()->click(); });
+    TFoEingabe::AskYesNo(QStringLiteral("Zeile eins\r\nZeile zwei"));
+    LogFlush();
+    SetDebugMode(false);
+    QFile f(LogFilePath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(LogFilePath()));
+    const QString log = FromCp1252(f.readAll());
+    // Category padded to ten characters; line breaks become blanks in the file.
+    QVERIFY(log.contains(QStringLiteral(";ErrInfo   ;Erste Zweite\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";Info      ;Eingabe nicht verwendbar\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";SysInfo   ;Export<br>läuft\r\n")));
+    QVERIFY(log.contains(QStringLiteral(";DLG       ;Frage Zeile eins  Zeile zwei\r\n")));
 }

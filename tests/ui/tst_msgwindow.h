@@ -14,4 +14,5 @@ private slots:
     void clickHidesIt();
     void coreMessagesReachTheWindow();
     void neverCoversAnOpenQuestion();
+    void logsMessagesAndDialogs();
 };

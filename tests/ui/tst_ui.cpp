@@ -2,7 +2,11 @@
 #include "tst_msglogic.h"
 #include "tst_msgwindow.h"
 
+#include "vxinit.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -26,6 +30,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     g_previous = qInstallMessageHandler(DropRaiseWarning);
+    // A real start-up in a scratch plant directory: configuration file, paths, log directory.
+    QTemporaryDir plant;
+    QDir::setCurrent(plant.path());
+    QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    char strand[] = "S1";
+    char* startArgs[] = {self.data(), strand, nullptr};
+    if (!plant.isValid() || !VXInit(2, startArgs))
+        return 1;
     const QStringList only =
         qEnvironmentVariable("KELM_UI_TESTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::vector<std::unique_ptr<QObject>> tests;

@@ -1,0 +1,265 @@
+#include "cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QString binDir = QStringLiteral(KELM_BIN_DIR);
+
+QString iniText(const QString& appDir)
+{
+    QFile f(appDir + "/Config/TESMARIN.INI");
+    return f.open(QIODevice::ReadOnly) ? FromCp1252(f.readAll()) : QString();
+}
+
+QStringList sectionLines(const QString& ini, const QString& section)
+{
+    QStringList out;
+    bool in = false;
+    for (const QString& l : ini.split("\r\n")) {
+        if (l.startsWith('['))
+            in = l == '[' + section + ']';
+        else if (in && !l.isEmpty())
+            out << l;
+    }
+    return out;
+}
+
+} // namespace
+
+// Each case runs the real programs in a fresh directory with their own runtime directory, so
+// the single-instance locks never meet those of other runs.
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QList<QProcess*> running_;
+
+    QString appDir() const { return dir_->filePath("plant/app"); }
+
+    QProcess* start(const QString& program, const QStringList& args, const QString& cwd,
+                    bool exitWhenShown, const QStringList& extraEnv = {})
+    {
+        auto* p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KELM_NOTIFY_STDERR", "1");
+        env.insert("XDG_RUNTIME_DIR", dir_->filePath("runtime"));
+        env.remove("KELM_EXIT_WHEN_SHOWN");
+        if (exitWhenShown)
+            env.insert("KELM_EXIT_WHEN_SHOWN", "1");
+        for (const QString& e : extraEnv)
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(cwd);
+        p->start(program.contains('/') ? program : binDir + "/" + program, args);
+        running_ << p;
+        return p;
+    }
+
+    // Started and past the start-up: the configuration file has its last key.
+    bool waitUntilUp(QProcess* p, const QString& app)
+    {
+        if (!p->waitForStarted(20000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000) {
+            if (p->state() != QProcess::Running)
+                return false;
+            if (iniText(app).contains("Localized_Boolean="))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    static QString errText(QProcess* p) { return QString::fromUtf8(p->readAllStandardError()); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir().mkpath(appDir()));
+        QVERIFY(QDir().mkdir(dir_->filePath("runtime")));
+        QFile::setPermissions(dir_->filePath("runtime"), QFileDevice::ReadOwner |
+                                                             QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner);
+    }
+    void cleanup()
+    {
+        for (QProcess* p : running_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        running_.clear();
+    }
+
+    void freshDirectory_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("paths");
+        const QStringList common = {
+            "CommonfilePath", "CommonAppPath", "Helppath",     "Reportspath", "Scriptspath",
+            "Temppath",       "Defaultspath",  "Resourcepath", "Ramdiskpath", "Archivpath"};
+        QTest::newRow("manager") << "kelmmanager"
+                                 << QStringList{"Datapath", "ProfilePath", "SavePath"} + common;
+        QTest::newRow("eval") << "kelmeval" << QStringList{"Datapath", "Exportpath"} + common;
+    }
+    void freshDirectory()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, paths);
+        QProcess* p = start(program, {}, appDir(), true);
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+
+        const QString ini = iniText(appDir());
+        const QStringList pathLines = sectionLines(ini, "PATH");
+        QStringList keys;
+        for (const QString& l : pathLines) {
+            keys << l.section('=', 0, 0);
+            const QString value = l.section('=', 1);
+            QVERIFY2(QDir(value).exists(), qPrintable(value));
+        }
+        QCOMPARE(keys, paths);
+        QVERIFY(pathLines.contains("Datapath=" + appDir() + "/Data"));
+        QVERIFY(pathLines.contains("CommonAppPath=" + dir_->filePath("plant/Gemeinsame Dateien/") +
+                                   program.toUpper()));
+
+        const QStringList prog = sectionLines(ini, "PROGRAMM");
+        for (const char* k : {"DebugModus=false", "Default_NKStellen=4", "Fullscreen=true",
+                              "CSV_Dateierweiterung=csv", "MyDatetimeFormat=DD.MM.YYYY hh:mm:ss",
+                              "UseExterneProgramme=false", "KundenProgrammHeader=_", "Projekt=_",
+                              "Hintdauer=5000", "Localized_Boolean=true"})
+            QVERIFY2(prog.contains(k), k);
+        QVERIFY(!prog.filter("CSV_Kommazeichen_Wert=").isEmpty());
+        QVERIFY(!prog.filter("CSV_Trennzeichen_Wert=").isEmpty());
+        QCOMPARE(sectionLines(ini, "STRING_CONSTANTS"),
+                 QStringList({"fail_String=fail", "Pass_String=pass", "Inaktiv_String=inaktiv",
+                              "Aktiv_String=aktiv", "False_String=false", "True_String=true",
+                              "Falsch_String=nein", "Wahr_String=ja", "aus_String=aus",
+                              "ein_String=ein"}));
+
+        // A second run keeps the file as it is.
+        QProcess* again = start(program, {}, appDir(), true);
+        QVERIFY(again->waitForFinished(30000));
+        QCOMPARE(again->exitCode(), 0);
+        QCOMPARE(iniText(appDir()), ini);
+    }
+
+    void secondCopyRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("manager") << "kelmmanager";
+        QTest::newRow("eval") << "kelmeval";
+    }
+    void secondCopyRefused()
+    {
+        QFETCH(QString, program);
+        QProcess* first = start(program, {}, appDir(), false);
+        QVERIFY(waitUntilUp(first, appDir()));
+        QProcess* second = start(program, {}, appDir(), true);
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 1);
+        QVERIFY(errText(second).contains(program.toUpper() + " läuft bereits auf diesem Rechner"));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // A lock left by a killed process does not block the next start.
+        first->kill();
+        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(QFile::exists(dir_->filePath("runtime/" + program.toUpper() + ".lock")));
+        QProcess* third = start(program, {}, appDir(), true);
+        QVERIFY(third->waitForFinished(30000));
+        QCOMPARE(third->exitCode(), 0);
+        QVERIFY(!errText(third).contains("läuft bereits"));
+    }
+
+    void withArgumentRunsTwice()
+    {
+        QProcess* a = start("kelmeval", {"DRUX10_1"}, appDir(), false);
+        QVERIFY(waitUntilUp(a, appDir()));
+        QProcess* b = start("vxinitprobe", {"DRUX10_1"}, appDir(), false);
+        QProcess* c = start("vxinitprobe", {"DRUX10_1"}, appDir(), false);
+        QVERIFY(b->waitForReadyRead(20000));
+        QVERIFY(c->waitForReadyRead(20000));
+        QCOMPARE(QString(c->readAllStandardOutput()).trimmed(), "AppPath=" + appDir());
+        QCOMPARE(a->state(), QProcess::Running);
+        QCOMPARE(b->state(), QProcess::Running);
+        QCOMPARE(c->state(), QProcess::Running);
+        // Without an argument the probe is refused while one of its kind holds the lock.
+        QProcess* d = start("vxinitprobe", {}, appDir(), false);
+        QVERIFY(d->waitForFinished(20000));
+        QCOMPARE(d->exitCode(), 1);
+        QVERIFY(errText(d).contains("VXINITPROBE läuft bereits auf diesem Rechner"));
+    }
+
+    void desktopRefused()
+    {
+        const QString desk = dir_->filePath("home/Desktop/plant");
+        QVERIFY(QDir().mkpath(desk));
+        QProcess* p = start("kelmmanager", {}, desk, false);
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        QVERIFY(errText(p).contains("Startpfad (Desktop) nicht erlaubt"));
+        QVERIFY(!QFile::exists(desk + "/Config"));
+        // Only the exact spelling counts.
+        const QString lower = dir_->filePath("home/desktop/plant");
+        QVERIFY(QDir().mkpath(lower));
+        QProcess* q = start("kelmmanager", {}, lower, true);
+        QVERIFY(q->waitForFinished(30000));
+        QCOMPARE(q->exitCode(), 0);
+    }
+
+    void rootDirectoryMeansExecutableDirectory()
+    {
+        // A copy under an odd name: umlauts spelled out, blanks dropped.
+        const QString bin = dir_->filePath("plant/bin");
+        QVERIFY(QDir().mkpath(bin));
+        const QString exe = bin + QString::fromUtf8("/Prüf stand");
+        QVERIFY(QFile::copy(binDir + "/vxinitprobe", exe));
+        QProcess* p = start(exe, {}, "/", false, {"VXINITPROBE_QUIT=1"});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(QString(p->readAllStandardOutput()).trimmed(), "AppPath=" + bin);
+        QVERIFY(QFile::exists(bin + "/Config/TESMARIN.INI"));
+        QVERIFY(QDir(dir_->filePath("plant/Gemeinsame Dateien/PRUEFSTAND")).exists());
+    }
+
+    void logFlushedAtProcessEndAndMacroPath()
+    {
+        QVERIFY(QDir().mkpath(appDir() + "/Config"));
+        QFile ini(appDir() + "/Config/TESMARIN.INI");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[PROGRAMM]\r\nDebugModus=ja\r\n[PATH]\r\nDatapath=$APPPATH/Messdaten\r\n");
+        ini.close();
+        QProcess* p = start("vxinitprobe", {"S2"}, appDir(), false, {"VXINITPROBE_QUIT=1"});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        const QString day = QDate::currentDate().toString("yyMMdd");
+        QFile log(dir_->filePath("plant/Gemeinsame Dateien/VXINITPROBE/VXINITPROBE_S2_") + day +
+                  ".Log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = FromCp1252(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        // The macro resolves with the letter case kept and the directory exists.
+        QVERIFY(QDir(appDir() + "/Messdaten").exists());
+        QVERIFY(iniText(appDir()).contains("Datapath=$APPPATH/Messdaten\r\n"));
+        QVERIFY(lines[2].endsWith(";Info      ;probe S2"));
+        QVERIFY(lines[3].contains(";LOG       ;Closed Logfile "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStartup)
+#include "tst_startup.moc"
