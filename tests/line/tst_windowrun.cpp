@@ -260,8 +260,18 @@ private slots:
         QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
         f.Click("Btn_Fortsetzen");
         QTRY_COMPARE(f.Station()->RunState(), 1);
-        const int before = f.controller->storedCount();
-        QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 4, 15000);
+        int before = f.controller->storedCount();
+        QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 2, 15000);
+        // The plant stops the test itself: written at the next tick, the longest state text.
+        f.controller->overheat(3);
+        QTRY_COMPARE(f.Station()->RunState(), 2);
+        QTRY_COMPARE(State("E2E"), QString("Versuch gestoppt Anlage"));
+        QTRY_COMPARE(f.LabelColour(), QColor(255, 0, 0));
+        QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
+        f.Click("Btn_Fortsetzen");
+        QTRY_COMPARE(f.Station()->RunState(), 1);
+        before = f.controller->storedCount();
+        QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 3, 15000);
 
         // Records the controller holds but the database lacks are fetched before "M;".
         f.controller->setAcceleration(0);
@@ -293,6 +303,7 @@ private slots:
         QCOMPARE(ops.filter(QRegularExpression("^P")).size(), 1);
         QVERIFY(ops.first().startsWith("P"));
         QVERIFY(ops.indexOf("A0;") > 0 && ops.indexOf("F;") > ops.indexOf("A0;"));
+        QCOMPARE(ops.count("F;"), 2);
         QCOMPARE(ops.last(), QString("M;"));
         QTRY_VERIFY(f.Field("EdMessNr")->text().isEmpty());
         QCOMPARE(f.Station()->RunState(), 0);
