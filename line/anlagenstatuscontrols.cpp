@@ -232,10 +232,10 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     PnFehler->setObjectName("PnFehler");
     PnFehler->setFrameShape(QFrame::Box);
     PnFehler->setAutoFillBackground(true);
-    PnFehler->setGeometry(90, 30, 420, 130);
+    PnFehler->setGeometry(40, 30, 540, 130);
     auto* bar = new QLabel(QStringLiteral("Fehler"), PnFehler);
     bar->setObjectName("LbFehlerTitel");
-    bar->setGeometry(1, 1, 418, 20);
+    bar->setGeometry(1, 1, 538, 20);
     bar->setStyleSheet(QStringLiteral("background:rgb(255,0,0); color:white; font-weight:bold; "
                                       "padding-left:4px;"));
     LbFehler = new QLabel(PnFehler);
@@ -246,7 +246,7 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     QFont big = LbFehler->font();
     big.setPointSize(16);
     LbFehler->setFont(big);
-    LbFehler->setGeometry(4, 22, 412, 104);
+    LbFehler->setGeometry(4, 22, 532, 104);
     PnFehler->hide();
 
     displayFields = {EdUhr,          EdMessNr,      EdChargenNr,      EdBediener,
