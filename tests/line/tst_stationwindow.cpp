@@ -92,6 +92,39 @@ private slots:
         QCOMPARE(QColor(look.colour.r, look.colour.g, look.colour.b), colour);
     }
 
+    void startValuesFromConfiguration_data()
+    {
+        QTest::addColumn<bool>("module");
+        QTest::addColumn<int>("genKonfig");
+        QTest::addColumn<int>("ruhetemp");
+        QTest::addColumn<QString>("generator");
+        QTest::addColumn<bool>("cool");
+        QTest::newRow("module, 5") << true << 5 << 200 << "aus" << true;
+        QTest::newRow("disc, 5") << false << 5 << 205 << "neg. DC ungeglättet" << true;
+        QTest::newRow("module, 257") << true << 257 << 9 << "Vollwelle" << false;
+    }
+
+    void startValuesFromConfiguration()
+    {
+        QFETCH(bool, module);
+        f.Prepare("DRUX10_2", module);
+        QFETCH(int, genKonfig);
+        QFETCH(int, ruhetemp);
+        IniWriteInteger("DRUX10_2", "GenKonfig", genKonfig);
+        IniWriteInteger("DRUX10_2", "Ruhetemp", ruhetemp);
+        IniWriteInteger("DRUX10_2", "Solltemp", 1234);
+        IniWriteInteger("DRUX10_2", "Sollspannung", 15000);
+        IniClose();
+        f.window = std::make_unique<TFoAnlagenstatus>();
+        QVERIFY(f.window->FormCreate({"DRUX10_2"}));
+        QTEST(f.Get<QComboBox>("EdGenkonfig")->currentText(), "generator");
+        QTEST(f.Check("ChKuehlen_bei_Ende")->isChecked(), "cool");
+        QCOMPARE(f.Get<QDoubleSpinBox>("EdTemp")->value(), 123.4);
+        QCOMPARE(f.Get<QSpinBox>("EdSpannung")->value(), 1500);
+        QCOMPARE(f.Get<QDoubleSpinBox>("EdRampe")->value(), 10.0);
+        QVERIFY(f.Field("EdMessNr")->text().isEmpty());
+    }
+
     void liveStatusInTheWindow()
     {
         f.Prepare("DRUX10_1", false);
