@@ -14,6 +14,21 @@ bool DataModuleStore::FindOrderByNumber(const QString& number, TAuftragskopf& he
     return dm_.FindOrderByNumber(number, header);
 }
 
+QStringList DataModuleStore::OrderNumbers()
+{
+    if (!dm_.Connected())
+        return {};
+    // Re-opened, so orders created meanwhile by the administration program appear.
+    Dataset& d = dm_.Auftraege;
+    d.close();
+    d.open();
+    const int field = d.fieldIndex("MESSNR");
+    QStringList numbers;
+    for (int row = 0; row < d.recordCount(); ++row)
+        numbers << d.valueAt(row, field).toString();
+    return numbers;
+}
+
 void DataModuleStore::InsertRecord(const TAuftragskopf& h, const MeasurementRecord& r)
 {
     FbStatement& s = dm_.Ins_Messdaten;

@@ -10,6 +10,7 @@ public:
     explicit DataModuleStore(TDMKELM& dataModule) : dm_(dataModule) {}
     bool FindOrderByKey(int key, TAuftragskopf& header) override;
     bool FindOrderByNumber(const QString& number, TAuftragskopf& header) override;
+    QStringList OrderNumbers() override;
     void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) override;
     void UpdateOrder(const TAuftragskopf& header) override;
 

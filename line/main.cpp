@@ -1,4 +1,5 @@
 #include "datamodulestore.h"
+#include "showprobe.h"
 #include "strandstation.h"
 #include "udmkelm.h"
 #include "ufoanlagenstatus.h"
@@ -18,11 +19,12 @@ int main(int argc, char** argv)
     TFoAnlagenstatus window;
     if (!window.FormCreate(ProgramArguments()))
         return 0;
+    ShowProbe::watch(&window);
     window.show();
     // Created after the window, so the window's creation needs no database.
     TDMKELM dataModule(KelmProgram::Strand);
     DataModuleStore store(dataModule);
-    window.Station()->SetStore(&store);
+    window.SetStore(&store);
     app.exec();
     window.Station()->SetStore(nullptr);
     SetAppClosing(true);

@@ -3,6 +3,8 @@
 // raises on a database failure.
 #include "tauftragskopf.h"
 
+#include <QStringList>
+
 struct MeasurementRecord;
 
 class OrderStore
@@ -11,6 +13,8 @@ public:
     virtual ~OrderStore() = default;
     virtual bool FindOrderByKey(int key, TAuftragskopf& header) = 0;
     virtual bool FindOrderByNumber(const QString& number, TAuftragskopf& header) = 0;
+    // Every order's MESSNR in the order list's order, read afresh from the database.
+    virtual QStringList OrderNumbers() = 0;
     // INS_MESSDATENSATZ, committed at once.
     virtual void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) = 0;
     // UPD_AUFTRAG, committed at once.

@@ -61,6 +61,7 @@ void StrandStation::SetTextTables(const QStringList& eventTexts, const QStringLi
 
 void StrandStation::Connect()
 {
+    ++connectAttempts_;
     socket_->connectToHost(config_.Host, config_.Port.trimmed().toUShort());
 }
 
@@ -98,6 +99,22 @@ void StrandStation::Shutdown()
 void StrandStation::ShowErrorPanel(const QString& message)
 {
     emit errorPanelRequested(message);
+}
+
+bool StrandStation::CheckOnline()
+{
+    if (IsConnected())
+        return true;
+    ShowErrorPanel(QStringLiteral("Anlage offline"));
+    return false;
+}
+
+void StrandStation::SetPickerText(const QString& text)
+{
+    if (text == pickerText_)
+        return;
+    pickerText_ = text;
+    emit pickerTextChanged(text);
 }
 
 // Waits for the previous reply by processing events, so replies, ticks and clicks run nested.
@@ -256,6 +273,11 @@ void StrandStation::DecodeReply()
 
 void StrandStation::OnConnected()
 {
+    // A reply still awaited on the lost connection will never come on this one; waiting for
+    // it would only delay the first poll by "Timeout".
+    replyPending_ = false;
+    awaitedLetter_ = QChar();
+    receiveBuffer_.clear();
     emit enablingChanged();
     lastActivity_ = Now();
     emit statusLabelChanged();
@@ -315,6 +337,10 @@ void StrandStation::OnSupervisionTick()
             WaitMs(OfflinePauseMs);
             lastActivity_ = Now();
             emit statusLabelChanged();
+            // Try again at the end of every offline cycle, so a controller that comes back
+            // is polled and its records fetched without a restart of the program.
+            if (socket_->state() == QAbstractSocket::UnconnectedState)
+                Connect();
         }
     } catch (...) {
         failed = true;
@@ -395,7 +421,7 @@ void StrandStation::ShowOrder(int key)
             return;
         }
     }
-    pickerText_ = header_.MESSNR;
+    SetPickerText(header_.MESSNR);
     header_.STRANG = config_.Identifier;
     orderNumberField_ = header_.MESSNR;
     emit orderDisplayChanged();

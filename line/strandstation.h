@@ -25,6 +25,7 @@ public:
 
     // The data module arrives after the window; null means no database.
     void SetStore(OrderStore* store) { store_ = store; }
+    OrderStore* Store() const { return store_; }
     void SetTextTables(const QStringList& eventTexts, const QStringList& errorTexts);
 
     const StrandConfig& Config() const { return config_; }
@@ -64,6 +65,12 @@ public:
     // "Timeout". Returns true when the counts meet.
     bool FetchRemainingRecords();
 
+    // Shows a message in the window's error panel.
+    void ShowErrorPanel(const QString& message);
+    // The order-run and settings actions refuse to act while the connection is down.
+    bool CheckOnline();
+    int ConnectAttempts() const { return connectAttempts_; }
+
     // State
     const QString& ReceiveBuffer() const { return receiveBuffer_; }
     const QString& LastCommand() const { return lastCommand_; }
@@ -82,7 +89,7 @@ public:
     const QString& ErrorText() const { return errorText_; }
     const QString& OrderNumberField() const { return orderNumberField_; }
     const QString& PickerText() const { return pickerText_; }
-    void SetPickerText(const QString& text) { pickerText_ = text; }
+    void SetPickerText(const QString& text);
     bool CoolOnStop() const { return coolOnStop_; }
     void SetCoolOnStop(bool on) { coolOnStop_ = on; }
     bool SwitchOffJedec() const { return switchOffJedec_; }
@@ -100,12 +107,12 @@ signals:
     void commandSent(const QString& text);
     void replyTaken();
     void coolOnStopChanged(bool on);
+    void pickerTextChanged(const QString& text);
 
 private:
     void OnConnected();
     void OnDisconnected();
     void OnSocketInfo(bool isError, const QString& message);
-    void ShowErrorPanel(const QString& message);
     void WaitForReply(int ms);
     bool FetchLoop();
     void UpdateRecordsPending();
@@ -118,6 +125,7 @@ private:
     QTcpSocket* socket_ = nullptr;
     QTimer supervision_;
     QElapsedTimer clock_;
+    int connectAttempts_ = 0;
 
     QString receiveBuffer_;
     QString lastCommand_;

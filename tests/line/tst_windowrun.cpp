@@ -1,0 +1,430 @@
+// Orders run through the plant status window against the simulated controller (accelerated)
+// and a real database: picking with its checks, "Laden + Starten", "STOP", "Fortsetzen",
+// "Abmelden", an order that runs out, line faults during a run, and a database that cannot be
+// reached. Afterwards MESSDATEN must hold every record the controller stored, each once.
+#include "datamodulestore.h"
+#include "linecommands.h"
+#include "runcontrol.h"
+#include "testdatabase.h"
+#include "udmkelm.h"
+#include "windowfixture.h"
+
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+namespace
+{
+struct OrderSpec {
+    QString number;
+    QString state = "Freigegeben";
+    QString strand;
+    int elements = 1;
+    QString generator = "Vollwelle";
+    int totalHours = 1000;
+    int firstHours = 24;
+    int firstMinutes = 5;
+    int laterMinutes = 10;
+    double remaining = 1000;
+};
+
+QString Pos(int i)
+{
+    return QString::number(i + 1).rightJustified(2, '0');
+}
+} // namespace
+
+class TestWindowRun : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> db;
+    WindowFixture f;
+    std::unique_ptr<TDMKELM> dm;
+    std::unique_ptr<DataModuleStore> store;
+
+    QString Value(const QString& sql) const
+    {
+        const QStringList lines = db->isql("SET LIST ON;\n" + sql + ";\n").split('\n');
+        for (const QString& l : lines) {
+            const QString t = l.trimmed();
+            if (!t.isEmpty())
+                return t.mid(t.indexOf(' ')).trimmed();
+        }
+        return QString();
+    }
+
+    int Key(const QString& number) const
+    {
+        return Value("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = '" + number + "'").toInt();
+    }
+
+    QString State(const QString& number) const
+    {
+        return Value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = '" + number + "'");
+    }
+
+    void Insert(const OrderSpec& o)
+    {
+        QString used, values;
+        for (int i = 0; i < 10; ++i) {
+            used += ", BT_" + Pos(i) + "A_USED, BT_" + Pos(i) + "B_USED";
+            values += ", 1, 1";
+        }
+        const QString out = db->isql(
+            QString("INSERT INTO AUFTRAEGE (AUFTRAGKEY, MESSNR, CHARGENNR, BEDIENER, STATUS, "
+                    "STRANG, GENERATORKONFIG, DAUER_1_STD, SPEICHERFREQ_1_MIN, "
+                    "DAUER_GESAMT_STD, SPEICHERFREQ_GESAMT_MIN, RESTLAUFZEIT, "
+                    "ANZAHLDATENSAETZE, U_AUFDRUCK, PROZ_AUFDRUCK, I_RM_MAX, I_RM_SUM_MAX, T_VJ, "
+                    "R_THJC, PELLET, ANZ_ELEMENTE%1) VALUES (0, '%2', 'C7', 'Meier', '%3', '%4', "
+                    "'%5', %6, %7, %8, %9, %10, 0, 1600, 80, 50, 1000, 125, 0.1, 'Thyristor', "
+                    "%11%12);\nCOMMIT;\n")
+                .arg(used, o.number, o.state, o.strand, o.generator)
+                .arg(o.firstHours)
+                .arg(o.firstMinutes)
+                .arg(o.totalHours)
+                .arg(o.laterMinutes)
+                .arg(o.remaining)
+                .arg(o.elements)
+                .arg(values));
+        QVERIFY2(Key(o.number) > 0, qPrintable(out));
+    }
+
+    // The window, then the data module, as the program starts them.
+    void Open(const QString& id, bool module, const QString& database = QString())
+    {
+        f.Prepare(id, module, quint64(QTest::currentTestFunction()[0]));
+        IniWriteString("PATH", "KELM412DB", database.isEmpty() ? db->path() : database);
+        IniClose();
+        LoadConfiguration();
+        f.Open();
+        dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
+        store = std::make_unique<DataModuleStore>(*dm);
+        f.window->SetStore(store.get());
+    }
+
+    // Every record the controller holds for the order is in MESSDATEN, each once.
+    void VerifyRecordsComplete(const QString& number, int expected)
+    {
+        const QString where = QString(" FROM MESSDATEN WHERE AUFTRAGKEY = %1").arg(Key(number));
+        QVERIFY(expected > 0);
+        QCOMPARE(Value("SELECT COUNT(*)" + where).toInt(), expected);
+        QCOMPARE(Value("SELECT COUNT(DISTINCT SATZNR)" + where).toInt(), expected);
+        QCOMPARE(Value("SELECT MIN(SATZNR)" + where).toInt(), 1);
+        QCOMPARE(Value("SELECT MAX(SATZNR)" + where).toInt(), expected);
+        QCOMPARE(Value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE MESSNR = '" + number + "'")
+                     .toInt(),
+                 expected);
+    }
+
+    void StartPicked(const QString& number)
+    {
+        f.Pick(number);
+        QCOMPARE(f.Station()->Header().MESSNR, number);
+        f.Click("Btn_StartAuftrag");
+        QTRY_COMPARE(f.controller->runState(), 1);
+        QTRY_COMPARE(f.Field("EdMessNr")->text(), number);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>();
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+    }
+
+    void cleanup()
+    {
+        f.Close();
+        store.reset();
+        dm.reset();
+    }
+
+    void cleanupTestCase() { db.reset(); }
+
+    void selection_data()
+    {
+        QTest::addColumn<bool>("module");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("strand");
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<QString>("generator");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two elements, disc") << false << "Freigegeben"
+                                            << "" << 2 << "Vollwelle"
+                                            << "Der gewählte Auftrag kann nur<BR>auf einem "
+                                               "Modulmessplatz ausgeführt werden";
+        QTest::newRow("half wave, module") << true << "Freigegeben"
+                                           << "" << 1 << "neg. Halbwelle"
+                                           << "Der gewählte Auftrag kann nicht<BR>auf einem "
+                                              "Modulmessplatz ausgeführt werden";
+        QTest::newRow("other strand") << false << "Freigegeben"
+                                      << "DRUX10_2" << 1 << "Vollwelle"
+                                      << "Auftrag ist für DRUX10_2 vorgesehen";
+        QTest::newRow("no strand") << false << "Freigegeben"
+                                   << "" << 1 << "Vollwelle"
+                                   << "";
+        QTest::newRow("this strand") << false << "Versuch unterbrochen"
+                                     << "DRUX10_1" << 1 << "neg. DC geglättet"
+                                     << "";
+        QTest::newRow("ended by user") << false << "Beendet User"
+                                       << "" << 1 << "Vollwelle"
+                                       << "Auftrag beendet ";
+        QTest::newRow("created") << false << "Angelegt"
+                                 << "" << 1 << "Vollwelle"
+                                 << "Auftrag nicht freigeben ";
+    }
+
+    void selection()
+    {
+        QFETCH(bool, module);
+        QFETCH(QString, message);
+        static int n = 0;
+        OrderSpec o;
+        o.number = QString("SEL%1").arg(++n);
+        QFETCH(QString, state);
+        QFETCH(QString, strand);
+        QFETCH(int, elements);
+        QFETCH(QString, generator);
+        o.state = state;
+        o.strand = strand;
+        o.elements = elements;
+        o.generator = generator;
+        Insert(o);
+        Open(module ? "DRUX10_3" : "DRUX10_1", module);
+        f.panel.clear();
+        // The picker lists the orders from the database.
+        QVERIFY(f.Get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
+        f.Pick(o.number);
+        auto* picker = f.Get<QComboBox>("LookupAuftrag");
+        if (message.isEmpty()) {
+            QVERIFY(f.panel.isEmpty());
+            QCOMPARE(f.Station()->Header().AUFTRAGKEY, Key(o.number));
+            QCOMPARE(picker->currentText(), o.number);
+            // The order's values went to the manual settings (T_C 121.8, U_S 1280).
+            QCOMPARE(f.Get<QDoubleSpinBox>("EdTemp")->value(), 121.8);
+            QCOMPARE(f.Get<QSpinBox>("EdSpannung")->value(), 1280);
+            QCOMPARE(f.Get<QComboBox>("EdGenkonfig")->currentText(), generator);
+        } else {
+            QCOMPARE(f.panel, QStringList{message});
+            QCOMPARE(f.Station()->Header().AUFTRAGKEY, 0);
+            QVERIFY(picker->currentText().isEmpty());
+            f.Click("Btn_StartAuftrag");
+            QCOMPARE(f.panel.last(), QString("Auftrag nicht gefunden"));
+            QCOMPARE(f.controller->runState(), 0);
+        }
+    }
+
+    void startSendsWholeOrStoredRunTime_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("seconds");
+        QTest::newRow("released") << "Freigegeben"
+                                  << "3600000";
+        QTest::newRow("interrupted") << "Versuch unterbrochen"
+                                     << "1800000";
+    }
+
+    void startSendsWholeOrStoredRunTime()
+    {
+        QFETCH(QString, state);
+        static int n = 0;
+        OrderSpec o;
+        o.number = QString("RT%1").arg(++n);
+        o.state = state;
+        o.remaining = 500;
+        Open("DRUX10_1", false);
+        // Created while the window runs: a click on the picker reads the list again.
+        Insert(o);
+        QCOMPARE(f.Get<QComboBox>("LookupAuftrag")->findText(o.number), -1);
+        StartPicked(o.number);
+        QVERIFY(f.Get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
+        const QStringList ops = f.ReceivedOperatorCommands();
+        QCOMPARE(ops.size(), 2);
+        QVERIFY(ops[0].startsWith("P"));
+        QFETCH(QString, seconds);
+        QCOMPARE(ops[1].split(',').value(8), seconds);
+    }
+
+    // Pick, start, records, STOP, "Fortsetzen", "Abmelden".
+    void endToEndSignedOffByUser()
+    {
+        Insert({"E2E"});
+        Open("DRUX10_3", true);
+        StartPicked("E2E");
+        f.controller->setAcceleration(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE >= 4, 15000);
+        QTRY_COMPARE(State("E2E"), QString("Versuch läuft"));
+        f.Click("Btn_Stop");
+        QTRY_COMPARE(f.Station()->RunState(), 3);
+        QTRY_COMPARE(State("E2E"), QString("Versuch gestoppt User"));
+        QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
+        f.Click("Btn_Fortsetzen");
+        QTRY_COMPARE(f.Station()->RunState(), 1);
+        int before = f.controller->storedCount();
+        QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 2, 15000);
+        // The plant stops the test itself: written at the next tick, the longest state text.
+        f.controller->overheat(3);
+        QTRY_COMPARE(f.Station()->RunState(), 2);
+        QTRY_COMPARE(State("E2E"), QString("Versuch gestoppt Anlage"));
+        QTRY_COMPARE(f.LabelColour(), QColor(255, 0, 0));
+        QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
+        f.Click("Btn_Fortsetzen");
+        QTRY_COMPARE(f.Station()->RunState(), 1);
+        before = f.controller->storedCount();
+        QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 3, 15000);
+
+        // Records the controller holds but the database lacks are fetched before "M;".
+        f.controller->setAcceleration(0);
+        f.Station()->StopSupervision();
+        f.Settle();
+        f.controller->advance(3600);
+        f.Station()->SendCommand("Z;");
+        f.Settle();
+        int atSignOff = -1;
+        connect(f.controller.get(), &Controller::commandReceived, this, [&](const QByteArray& c) {
+            if (c.startsWith('M'))
+                atSignOff = f.controller->storedCount();
+        });
+        QVERIFY(f.Station()->ControllerCount() > f.Station()->Header().ANZAHLDATENSAETZE);
+        f.Station()->StartSupervision();
+        f.Click("Btn_Abmelden");
+        QTRY_VERIFY(atSignOff > 0);
+        QTRY_COMPARE(State("E2E"), QString("Beendet User"));
+        VerifyRecordsComplete("E2E", atSignOff);
+        // Test start is the stamp of record 1.
+        QCOMPARE(
+            Value("SELECT CAST(DATUM AS VARCHAR(24)) FROM AUFTRAEGE WHERE MESSNR = 'E2E'").left(19),
+            Value("SELECT CAST(ZEITPUNKT AS VARCHAR(24)) FROM MESSDATEN WHERE AUFTRAGKEY = " +
+                  QString::number(Key("E2E")) + " AND SATZNR = 1")
+                .left(19));
+        QCOMPARE(Value("SELECT STRANG FROM AUFTRAEGE WHERE MESSNR = 'E2E'"), QString("DRUX10_3"));
+        // The parameters went out once, before the first operator command.
+        const QStringList ops = f.ReceivedOperatorCommands();
+        QCOMPARE(ops.filter(QRegularExpression("^P")).size(), 1);
+        QVERIFY(ops.first().startsWith("P"));
+        QVERIFY(ops.indexOf("A0;") > 0 && ops.indexOf("F;") > ops.indexOf("A0;"));
+        QCOMPARE(ops.count("F;"), 2);
+        QCOMPARE(ops.last(), QString("M;"));
+        QTRY_VERIFY(f.Field("EdMessNr")->text().isEmpty());
+        QCOMPARE(f.Station()->RunState(), 0);
+    }
+
+    void orderRunsOutEndsByPlant()
+    {
+        OrderSpec o{"RUNOUT"};
+        o.totalHours = 3;
+        o.firstHours = 3;
+        o.firstMinutes = 10;
+        o.remaining = 3;
+        Insert(o);
+        Open("DRUX10_1", false);
+        StartPicked("RUNOUT");
+        f.controller->setAcceleration(3600);
+        QTRY_COMPARE_WITH_TIMEOUT(State("RUNOUT"), QString("Beendet Anlage"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE,
+                                  f.controller->storedCount(), 10000);
+        VerifyRecordsComplete("RUNOUT", f.controller->storedCount());
+        QCOMPARE(f.Field("EdStatus")->text(), QString("Versuch beendet"));
+        // "Fortsetzen" on an ended order only says so.
+        f.controller->clearReceivedCommands();
+        f.panel.clear();
+        f.Click("Btn_Fortsetzen");
+        QCOMPARE(f.panel, QStringList{"Auftrag RUNOUT noch in Bearbeitung"});
+        f.Settle();
+        QVERIFY(!f.ReceivedOperatorCommands().contains("F;"));
+    }
+
+    void faultsDuringRun_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("late") << "late";
+        QTest::newRow("split") << "split";
+        QTest::newRow("restart") << "restart";
+    }
+
+    void faultsDuringRun()
+    {
+        QFETCH(QString, fault);
+        OrderSpec o{"F_" + fault.toUpper()};
+        o.totalHours = 4;
+        o.firstHours = 4;
+        o.firstMinutes = 10;
+        o.remaining = 4;
+        Insert(o);
+        Open("DRUX10_3", true);
+        StartPicked(o.number);
+        f.controller->setAcceleration(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE >= 2, 10000);
+        f.panel.clear();
+        if (fault == "drop" || fault == "restart") {
+            if (fault == "drop")
+                f.controller->dropConnection();
+            else
+                f.controller->restart(300);
+            QTRY_COMPARE(f.Label()->text(), QString("Offline"));
+            QVERIFY(!f.Get<QWidget>("Btn_Abmelden")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(f.Station()->IsConnected(), 12000);
+            if (fault == "restart") {
+                QTRY_COMPARE(f.Station()->RunState(), 4);
+                QTRY_COMPARE(State(o.number), QString("Versuch unterbrochen"));
+                QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
+                f.Click("Btn_Fortsetzen");
+            }
+        } else if (fault == "silent" || fault == "late") {
+            if (fault == "silent")
+                f.controller->setSilent(true);
+            else
+                f.controller->setReplyDelay(1400);
+            QTRY_VERIFY_WITH_TIMEOUT(f.panel.contains("Timeout"), 5000);
+            QTest::qWait(1500);
+            f.controller->setSilent(false);
+            f.controller->setReplyDelay(0);
+        } else {
+            f.controller->setSplitReplies(true, 40);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(State(o.number), QString("Beendet Anlage"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE,
+                                  f.controller->storedCount(), 15000);
+        QVERIFY(f.controller->storedCount() >= 24);
+        VerifyRecordsComplete(o.number, f.controller->storedCount());
+        QCOMPARE(f.Label()->text() == "Offline", false);
+    }
+
+    void databaseUnreachableStillShowsStatus()
+    {
+        Insert({"NODB"});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+        Open("DRUX10_1", false, "/nonexistent/dir/none.fdb");
+        QVERIFY(!dm->Connected());
+        QCOMPARE(f.Get<QComboBox>("LookupAuftrag")->count(), 0);
+        f.panel.clear();
+        f.Pick("NODB");
+        QCOMPARE(f.Station()->Header().AUFTRAGKEY, 0);
+        f.Click("Btn_StartAuftrag");
+        QCOMPARE(f.panel.last(), QString("Auftrag nicht gefunden"));
+        QCOMPARE(f.controller->runState(), 0);
+        // An order run by the controller is shown live, nothing is recorded.
+        TAuftragskopf h;
+        h.AUFTRAGKEY = Key("NODB");
+        h.DAUER_GESAMT_STD = 10;
+        h.RESTLAUFZEIT = 10;
+        h.SPEICHERFREQ_1_MIN = 10;
+        h.SPEICHERFREQ_GESAMT_MIN = 10;
+        h.GeneratorIndex = 1;
+        h.DeviceUsedA.fill(true);
+        f.Settle();
+        f.Station()->SendCommand(StartCommand(h, f.Station()->Config(), false));
+        f.controller->setAcceleration(3600);
+        QTRY_COMPARE(f.Field("EdStatus")->text(), QString("Versuch läuft"));
+        QTRY_VERIFY(f.controller->storedCount() >= 2);
+        QTest::qWait(500);
+        QCOMPARE(f.Label()->text(), QString("Vollwelle"));
+        QCOMPARE(f.Station()->Header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(State("NODB"), QString("Freigegeben"));
+    }
+};
+
+QTEST_MAIN(TestWindowRun)
+#include "tst_windowrun.moc"
