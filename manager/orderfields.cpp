@@ -88,7 +88,7 @@ int OrderFields::TextWidth(const QString& column)
     static const QHash<QString, int> widths = {
         {"MESSNR", 20}, {"CHARGENNR", 10},       {"DATENPFAD", 1024}, {"BEDIENER", 40},
         {"STRANG", 20}, {"KOMMENTAR", 2000},     {"BAUELEMENT", 20},  {"PELLET", 10},
-        {"STATUS", 20}, {"GENERATORKONFIG", 20},
+        {"STATUS", 24}, {"GENERATORKONFIG", 20},
     };
     auto it = widths.find(column.toUpper());
     if (it != widths.end())
