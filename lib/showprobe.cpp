@@ -15,16 +15,15 @@ void ShowProbe::watch(QObject* window)
 
 bool ShowProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show) {
+    if (event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
-        // The wall clock of the show, for the start-up benchmark: what comes after (the rest
-        // of the program's start, its shutdown) is not start-up time.
+        // The first paint is when the operator sees the window; print its wall clock for the
+        // start-up benchmark, so the program's shutdown is not counted as start-up time.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::printf("shown %lld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
         std::fflush(stdout);
-        // Quit once the show has been handled, so the window really was put on screen.
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     }
     return QObject::eventFilter(watched, event);

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up measurement: with KELM_EXIT_WHEN_SHOWN=1 in the environment the program quits right
-// after its main window's first show event, so a benchmark can time start to window.
+// Start-up measurement: with KELM_EXIT_WHEN_SHOWN=1 in the environment the program prints
+// "shown <wall clock in microseconds>" when its main window is first painted, then quits.
 #include <QObject>
 
 class ShowProbe : public QObject
