@@ -22,8 +22,12 @@ int main(int argc, char** argv)
 
     TDMKELM dm(KelmProgram::Administration);
     TFoMain launcher(dm, nullptr);
-    TFoVorgabenMessreihe editor(dm, &launcher);
-    launcher.SetEditor(&editor);
+    // Destroyed before the launcher, its parent.
+    std::unique_ptr<TFoVorgabenMessreihe> editor;
+    launcher.SetEditorFactory([&] {
+        editor = std::make_unique<TFoVorgabenMessreihe>(dm, &launcher);
+        return editor.get();
+    });
     ShowProbe::watch(&launcher);
     launcher.show();
     const int rc = app.exec();

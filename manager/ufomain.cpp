@@ -134,6 +134,8 @@ void TFoMain::ToolButton3Click()
         ShowMessageBox(BoxKind::Error, ManagerText(ManagerTextId::OrdersNotRead).arg(e.text()));
         return;
     }
+    if (!editor_ && editorFactory_)
+        editor_ = editorFactory_();
     if (editor_)
         editor_->exec();
 }

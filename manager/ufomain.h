@@ -2,6 +2,7 @@
 // The launcher: a bar across the top of the screen with one button per strand program,
 // the order editor, the evaluation program and "Ende". Process control lives in Launcher.
 #include <QWidget>
+#include <functional>
 
 #include "launcher.h"
 
@@ -17,6 +18,11 @@ public:
 
     Launcher& Control() { return launcher_; }
     void SetEditor(TFoVorgabenMessreihe* editor) { editor_ = editor; }
+    // Builds the order editor when it is first opened, so the bar appears without waiting.
+    void SetEditorFactory(std::function<TFoVorgabenMessreihe*()> factory)
+    {
+        editorFactory_ = std::move(factory);
+    }
     QToolButton* StrandButton(int n) const { return strandButtons_[n - 1]; }
     QToolButton* EditorButton() const { return editorButton_; }
     QToolButton* EvaluationButton() const { return evaluationButton_; }
@@ -36,6 +42,7 @@ private:
 
     TDMKELM& dm_;
     TFoVorgabenMessreihe* editor_;
+    std::function<TFoVorgabenMessreihe*()> editorFactory_;
     Launcher launcher_;
     QWidget* bar_ = nullptr;
     QToolButton* strandButtons_[Launcher::StrandCount] = {};
