@@ -1,8 +1,8 @@
 #include "fbclient.h"
 
+#include "cp1252.h"
 #include "dberror.h"
 #include "firebirdenvironment.h"
-#include "win1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,5 +67,6 @@ QString FbClient::errorText(Firebird::IStatus* status) const
 {
     char buffer[2048];
     m_master->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
-    return Win1252::decode(buffer, static_cast<int>(qstrnlen(buffer, sizeof buffer)));
+    return FromCp1252(
+        QByteArray::fromRawData(buffer, static_cast<int>(qstrnlen(buffer, sizeof buffer))));
 }

@@ -1,9 +1,9 @@
 #include "fbdatabase.h"
 
+#include "cp1252.h"
 #include "dberror.h"
 #include "fbclient.h"
 #include "terminationsignals.h"
-#include "win1252.h"
 
 #include <firebird/Interface.h>
 
@@ -32,11 +32,10 @@ void FbDatabase::connect(const Params& params)
     dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     if (!dpb || (status.getState() & IStatus::STATE_ERRORS))
         fail();
-    QByteArray user, password, charset, role;
-    Win1252::encode(params.user, user);
-    Win1252::encode(params.password, password);
-    Win1252::encode(params.charset, charset);
-    Win1252::encode(params.role, role);
+    const QByteArray user = ToCp1252(params.user);
+    const QByteArray password = ToCp1252(params.password);
+    const QByteArray charset = ToCp1252(params.charset);
+    const QByteArray role = ToCp1252(params.role);
     dpb->insertString(&status, isc_dpb_user_name, user.constData());
     dpb->insertString(&status, isc_dpb_password, password.constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, charset.constData());

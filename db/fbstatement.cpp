@@ -1,10 +1,10 @@
 #include "fbstatement.h"
 
+#include "cp1252.h"
 #include "dberror.h"
 #include "fbclient.h"
 #include "fbdatabase.h"
 #include "fbtransaction.h"
-#include "win1252.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -77,7 +77,7 @@ void parseNames(const QString& sql, QByteArray& out, QVector<QString>& positions
             text += c;
         }
     }
-    Win1252::encode(text, out);
+    out = ToCp1252(text);
 }
 
 QVector<FbColumn> describe(IMessageMetadata* meta)
@@ -246,9 +246,9 @@ void writeValue(unsigned char* buf, const FbColumn& c, const QVariant& v)
             text = QString::number(v.toDouble(), 'g', 15);
         else
             text = v.toString();
-        QByteArray bytes;
-        if (!Win1252::encode(text, bytes))
+        if (!FitsCp1252(text))
             refuse(c, QStringLiteral("Zeichen außerhalb des Zeichensatzes WIN1252"));
+        const QByteArray bytes = ToCp1252(text);
         if (static_cast<unsigned>(bytes.size()) > c.length)
             refuse(c, QStringLiteral("%1 Zeichen, höchstens %2").arg(bytes.size()).arg(c.length));
         if (c.type == SQL_VARYING) {
@@ -340,10 +340,12 @@ QVariant readValue(const unsigned char* buf, const FbColumn& c)
     case SQL_VARYING: {
         ISC_USHORT len;
         std::memcpy(&len, p, sizeof len);
-        return Win1252::decode(reinterpret_cast<const char*>(p + sizeof len), len);
+        return FromCp1252(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(p + sizeof len), len));
     }
     case SQL_TEXT:
-        return Win1252::decode(reinterpret_cast<const char*>(p), static_cast<int>(c.length));
+        return FromCp1252(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(p), static_cast<int>(c.length)));
     case SQL_SHORT: {
         ISC_SHORT x;
         std::memcpy(&x, p, sizeof x);

@@ -38,6 +38,15 @@ QByteArray ToCp1252(const QString& text)
     return out;
 }
 
+bool FitsCp1252(const QString& text)
+{
+    for (const QChar c : text) {
+        if (Cp1252Byte(c) < 0)
+            return false;
+    }
+    return true;
+}
+
 QString FromCp1252(const QByteArray& bytes)
 {
     QString out;

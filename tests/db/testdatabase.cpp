@@ -1,7 +1,7 @@
 #include "testdatabase.h"
 
+#include "cp1252.h"
 #include "firebirdenvironment.h"
-#include "win1252.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -34,9 +34,7 @@ QString RunIsql(const QString& database, const QString& sql)
     QTemporaryFile script;
     if (!script.open())
         return QStringLiteral("no script file");
-    QByteArray input;
-    Win1252::encode(sql, input);
-    script.write(input);
+    script.write(ToCp1252(sql));
     script.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -46,5 +44,5 @@ QString RunIsql(const QString& database, const QString& sql)
              script.fileName(), database});
     p.waitForFinished(60000);
     const QByteArray out = p.readAll();
-    return Win1252::decode(out.constData(), static_cast<int>(out.size()));
+    return FromCp1252(out);
 }

@@ -1,5 +1,6 @@
 // The data module against real databases made from the schema, with the real core library
 // (configuration file, start-up values, operator messages).
+#include "cp1252.h"
 #include "dberror.h"
 #include "fbclient.h"
 #include "testdatabase.h"
@@ -7,7 +8,6 @@
 #include "vxinit.h"
 #include "vxlib_ini.h"
 #include "vxlib_notify.h"
-#include "win1252.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -22,7 +22,7 @@ QString fileText(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray b = f.readAll();
-    return Win1252::decode(b.constData(), static_cast<int>(b.size()));
+    return FromCp1252(b);
 }
 
 QString sqlText(const QString& text)
