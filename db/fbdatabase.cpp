@@ -48,14 +48,15 @@ void FbDatabase::connect(const Params& params)
     IAttachment* att = provider->attachDatabase(
         &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
     provider->release();
+    // The client installs its own SIGTERM/SIGINT handlers with the first attempt, also a
+    // failed one (a program showing "database missing" must still end on SIGTERM).
+    EndOnTerminationSignals();
     if (!att || (status.getState() & IStatus::STATE_ERRORS))
         fail();
     dpb->dispose();
     status.dispose();
     m_attachment = att;
     ++m_generation;
-    // The client installed its own SIGTERM/SIGINT handlers with the first attachment.
-    EndOnTerminationSignals();
 }
 
 void FbDatabase::disconnect()

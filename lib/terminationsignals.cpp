@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -28,11 +29,17 @@ void EndOnTerminationSignals()
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
             return;
         auto* notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, app);
-        QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+        QObject::connect(notifier, &QSocketNotifier::activated, app, [app] {
             char buffer[16];
             while (::read(g_pipe[1], buffer, sizeof buffer) > 0) {
             }
-            QCoreApplication::quit();
+            // quit() is ignored before the main loop runs, and a message box shown during
+            // start-up runs a loop of its own: exit() ends every running loop, and the timer
+            // repeats it until the main loop has started and ended too.
+            QCoreApplication::exit(0);
+            auto* again = new QTimer(app);
+            QObject::connect(again, &QTimer::timeout, app, [] { QCoreApplication::exit(0); });
+            again->start(50);
         });
     }
     struct sigaction action = {};

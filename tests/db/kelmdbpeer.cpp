@@ -1,7 +1,8 @@
 // A second program on the same database: a strand program's data module that stores records
 // and writes the order state while the test process keeps its own connection open.
 // Arguments: application directory, order key, number of records; with the word "wait" as
-// the number of records it only connects, says "ready" and runs until it is told to end.
+// the number of records it only connects (or fails to, then waits in its message box), says
+// "ready" and runs until it is told to end.
 #include "fbclient.h"
 #include "udmkelm.h"
 #include "vxinit.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -17,17 +19,24 @@ int main(int argc, char** argv)
     if (argc < 4)
         return 64;
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
-    Notify().messageBox = [](BoxKind, const QString& text) {
+    const bool wait = QString::fromLocal8Bit(argv[3]) == QLatin1String("wait");
+    Notify().messageBox = [wait](BoxKind, const QString& text) {
         std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
+        if (wait) {
+            // Waits like a modal message box: a loop of its own before the main loop.
+            std::printf("box\n");
+            std::fflush(stdout);
+            QEventLoop().exec();
+        }
     };
     if (!VXInit(argc, argv))
         return 65;
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Strand);
-    if (!dm.Connected())
+    if (!dm.Connected() && !wait)
         return 66;
     std::printf("client %s\n", FbClient::load().libraryPath().toLocal8Bit().constData());
-    if (QString::fromLocal8Bit(argv[3]) == QLatin1String("wait")) {
+    if (wait) {
         std::printf("ready\n");
         std::fflush(stdout);
         const int rc = app.exec();

@@ -502,26 +502,36 @@ private slots:
     void terminationSignalEndsTheProgram()
     {
         // SIGTERM must end a program with an open database instead of leaving it running on
-        // a connection the client library has shut down.
-        QTemporaryDir peerApp;
-        QVERIFY(QDir().mkpath(peerApp.path() + "/Config"));
-        QFile ini(peerApp.path() + "/Config/TESMARIN.INI");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[PATH]\r\nKELM412DB=%1\r\n").arg(m_dbPath).toLocal8Bit());
-        ini.close();
+        // a connection the client library has shut down; the same after a failed attach (the
+        // client's handlers come with the attempt), while the program waits in its message box
+        // before the main loop runs.
         const int key = insertOrder("MESSNR, STATUS", "'SIGNAL', 'Freigegeben'");
-        QProcess peer;
-        peer.start(QCoreApplication::applicationDirPath() + "/kelmdbpeer",
-                   {peerApp.path(), QString::number(key), "wait"});
-        QString out;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (out += QString::fromLocal8Bit(peer.readAllStandardOutput())).contains("ready"), 30000);
-        peer.terminate();
-        QVERIFY2(peer.waitForFinished(15000), "still running after SIGTERM");
-        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(peer.exitCode(), 0);
-        out += QString::fromLocal8Bit(peer.readAllStandardOutput());
-        QVERIFY2(out.contains("after 0 1"), qPrintable(out));
+        const struct {
+            QString database;
+            QString ready, after;
+        } cases[] = {{m_dbPath, "ready", "after 0 1"},
+                     {m_dbPath + ".missing", "box", "after 0 0"}};
+        for (const auto& c : cases) {
+            QTemporaryDir peerApp;
+            QVERIFY(QDir().mkpath(peerApp.path() + "/Config"));
+            QFile ini(peerApp.path() + "/Config/TESMARIN.INI");
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[PATH]\r\nKELM412DB=%1\r\n").arg(c.database).toLocal8Bit());
+            ini.close();
+            QProcess peer;
+            peer.start(QCoreApplication::applicationDirPath() + "/kelmdbpeer",
+                       {peerApp.path(), QString::number(key), "wait"});
+            QString out;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (out += QString::fromLocal8Bit(peer.readAllStandardOutput())).contains(c.ready),
+                30000);
+            peer.terminate();
+            QVERIFY2(peer.waitForFinished(15000), "still running after SIGTERM");
+            QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(peer.exitCode(), 0);
+            out += QString::fromLocal8Bit(peer.readAllStandardOutput());
+            QVERIFY2(out.contains(c.after), qPrintable(out));
+        }
     }
 
     void cleanupTestCase() { m_dm.reset(); }
