@@ -11,9 +11,55 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
+
+namespace
+{
+
+enum class Glyph { Strand, Editor, Evaluation, End };
+
+// Small button glyphs drawn here: the style's stock icons are decoded from several image
+// files each, which cost more than the rest of the bar at start-up.
+QIcon GlyphIcon(Glyph glyph)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40);
+    p.setPen(QPen(ink, 1));
+    switch (glyph) {
+    case Glyph::Strand: // a monitor on its stand
+        p.setBrush(QColor(90, 140, 200));
+        p.drawRect(QRectF(1.5, 1.5, 13, 9));
+        p.drawLine(QPointF(8, 11), QPointF(8, 13.5));
+        p.drawLine(QPointF(4.5, 14.5), QPointF(11.5, 14.5));
+        break;
+    case Glyph::Editor: // a sheet with lines of text
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 0.5, 11, 15));
+        for (int y = 4; y <= 12; y += 3)
+            p.drawLine(QPointF(4.5, y + 0.5), QPointF(11.5, y + 0.5));
+        break;
+    case Glyph::Evaluation: // a chart with a rising curve
+        p.drawLine(QPointF(1.5, 0.5), QPointF(1.5, 14.5));
+        p.drawLine(QPointF(1.5, 14.5), QPointF(15.5, 14.5));
+        p.setPen(QPen(QColor(200, 40, 40), 1.5));
+        p.drawPolyline(QPolygonF({{3, 12}, {6, 8}, {9, 10}, {14, 3}}));
+        break;
+    case Glyph::End: // a red cross
+        p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        break;
+    }
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
 
 TFoMain::TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent)
     : QWidget(parent), dm_(dm), editor_(editor)
@@ -53,7 +99,7 @@ void TFoMain::FormCreate()
     row->setSpacing(1);
     outer->addWidget(bar_);
 
-    const QIcon strandIcon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    const QIcon strandIcon = GlyphIcon(Glyph::Strand);
     for (int n = 1; n <= Launcher::StrandCount; ++n) {
         QToolButton* b = AddButton(launcher_.StrandName(n), strandIcon);
         b->setObjectName(QStringLiteral("ToolButton%1").arg(n + 3));
@@ -66,11 +112,11 @@ void TFoMain::FormCreate()
         strandButtons_[n - 1] = b;
     }
     editorButton_ = AddButton(QStringLiteral(" &Vorgaben Messreihe"),
-                              style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+                              GlyphIcon(Glyph::Editor));
     editorButton_->setObjectName("ToolButton3");
     connect(editorButton_, &QToolButton::clicked, this, &TFoMain::ToolButton3Click);
     evaluationButton_ = AddButton(QStringLiteral("  &Auswertung"),
-                                  style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                                  GlyphIcon(Glyph::Evaluation));
     evaluationButton_->setObjectName("ToolButton2");
     evaluationButton_->setCheckable(true);
     connect(evaluationButton_, &QToolButton::clicked, this, [this] {
@@ -79,7 +125,7 @@ void TFoMain::FormCreate()
     });
     row->addSpacing(71);
     endButton_ =
-        AddButton(QStringLiteral(" &Ende"), style()->standardIcon(QStyle::SP_DialogCloseButton));
+        AddButton(QStringLiteral(" &Ende"), GlyphIcon(Glyph::End));
     endButton_->setObjectName("ToolButton1");
     connect(endButton_, &QToolButton::clicked, this, &QWidget::close);
     row->addStretch(1);
