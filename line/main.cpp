@@ -1,4 +1,6 @@
+#include "afterfirstpaint.h"
 #include "datamodulestore.h"
+#include "fontwarmup.h"
 #include "showprobe.h"
 #include "strandstation.h"
 #include "udmkelm.h"
@@ -11,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     InstallUiNotifyHandlers();
     if (!VXInit(argc, argv))
@@ -19,12 +22,17 @@ int main(int argc, char** argv)
     TFoAnlagenstatus window;
     if (!window.FormCreate(ProgramArguments()))
         return 0;
+    fonts.Wait();
     ShowProbe::watch(&window);
     window.show();
-    // Created after the window, so the window's creation needs no database.
-    TDMKELM dataModule(KelmProgram::Strand);
+    // The database opens once the window is on screen; the station stores nothing before
+    // (its first poll is a supervision tick later) and the window needs no database.
+    TDMKELM dataModule(KelmProgram::Strand, nullptr, TDMKELM::Connect::Later);
     DataModuleStore store(dataModule);
-    window.SetStore(&store);
+    RunAfterFirstPaint(&window, [&] {
+        dataModule.DataModuleCreate();
+        window.SetStore(&store);
+    });
     app.exec();
     window.Station()->SetStore(nullptr);
     SetAppClosing(true);

@@ -1,3 +1,5 @@
+#include "afterfirstpaint.h"
+#include "fontwarmup.h"
 #include "showprobe.h"
 #include "translationcore.h"
 #include "udmkelm.h"
@@ -12,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     InstallUiNotifyHandlers();
     if (!VXInit(argc, argv, ProgramKind::Administration))
@@ -20,7 +23,8 @@ int main(int argc, char** argv)
     auto core = std::make_unique<TranslationCore>();
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
-    TDMKELM dm(KelmProgram::Administration);
+    // The launcher bar appears first; the database opens right after (its errors show then).
+    TDMKELM dm(KelmProgram::Administration, nullptr, TDMKELM::Connect::Later);
     TFoMain launcher(dm, nullptr);
     // Destroyed before the launcher, its parent.
     std::unique_ptr<TFoVorgabenMessreihe> editor;
@@ -28,8 +32,10 @@ int main(int argc, char** argv)
         editor = std::make_unique<TFoVorgabenMessreihe>(dm, &launcher);
         return editor.get();
     });
+    fonts.Wait();
     ShowProbe::watch(&launcher);
     launcher.show();
+    RunAfterFirstPaint(&launcher, [&dm] { dm.DataModuleCreate(); });
     const int rc = app.exec();
     SetAppClosing(true);
     LogShutdown();
