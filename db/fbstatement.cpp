@@ -7,6 +7,7 @@
 #include "fbtransaction.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <cmath>
 #include <cstring>
 #include <firebird/Interface.h>
@@ -443,14 +444,31 @@ void FbStatement::setSql(const QString& sql)
     if (m_stmt)
         release();
     m_sql = sql;
+    m_parsed = false;
+}
+
+void FbStatement::parse() const
+{
+    if (m_parsed)
+        return;
     m_positions.clear();
     m_preparedSql.clear();
-    parseNames(sql, m_preparedSql, m_positions);
+    parseNames(m_sql, m_preparedSql, m_positions);
     m_names.clear();
+    QSet<QString> seen; // statements with a hundred parameters and more are common here
     for (const QString& n : m_positions) {
-        if (!m_names.contains(n))
+        if (!seen.contains(n)) {
+            seen.insert(n);
             m_names.append(n);
+        }
     }
+    m_parsed = true;
+}
+
+const QStringList& FbStatement::paramNames() const
+{
+    parse();
+    return m_names;
 }
 
 bool FbStatement::prepared() const
@@ -464,6 +482,7 @@ void FbStatement::prepare()
         release();
     if (!m_db.connected())
         throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    parse();
     Status st;
     // Preparing needs a transaction; a short one of its own keeps callers' ones untouched.
     ITransaction* tra = m_db.attachment()->startTransaction(&st.w, 0, nullptr);
@@ -501,13 +520,13 @@ void FbStatement::ensurePrepared()
 
 bool FbStatement::hasParam(const QString& name) const
 {
-    return m_names.contains(name.toUpper());
+    return paramNames().contains(name.toUpper());
 }
 
 void FbStatement::setParam(const QString& name, const QVariant& value)
 {
     const QString key = name.toUpper();
-    if (!m_names.contains(key))
+    if (!paramNames().contains(key))
         throw DbError(QStringLiteral("Unbekannter Parameter %1").arg(name));
     m_values.insert(key, value);
 }

@@ -43,7 +43,7 @@ public:
     void prepare(); // throws DbError
     bool prepared() const;
 
-    const QStringList& paramNames() const { return m_names; } // distinct, upper-case
+    const QStringList& paramNames() const; // distinct, upper-case
     bool hasParam(const QString& name) const;
     void setParam(const QString& name, const QVariant& value); // unknown names: DbError
     QVariant param(const QString& name) const;
@@ -66,15 +66,19 @@ public:
     void readRow(QVector<QVariant>& row) const;
 
 private:
+    void parse() const;
     void ensurePrepared();
     void bindInput();
     void release();
 
     FbDatabase& m_db;
     QString m_sql;
-    QByteArray m_preparedSql;
-    QStringList m_names;          // distinct names
-    QVector<QString> m_positions; // name of each '?'
+    // Parsed from m_sql when first needed: programs set up dozens of long statements at
+    // start-up and use few of them.
+    mutable bool m_parsed = false;
+    mutable QByteArray m_preparedSql;
+    mutable QStringList m_names;          // distinct names
+    mutable QVector<QString> m_positions; // name of each '?'
     QHash<QString, QVariant> m_values;
     Firebird::IStatement* m_stmt = nullptr;
     Firebird::IMessageMetadata* m_inMeta = nullptr;
