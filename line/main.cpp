@@ -15,6 +15,7 @@ int main(int argc, char** argv)
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    const auto fontList = fonts.ApplicationCreated();
     InstallUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 0;

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    const auto fontList = fonts.ApplicationCreated();
     InstallUiNotifyHandlers();
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
