@@ -27,13 +27,22 @@ QString PointSizes(QString text)
 }
 
 QLabel* Caption(QWidget* parent, const QString& name, const QString& text, const QRect& r,
-                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                Qt::TextFormat format = Qt::AutoText)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
     l->setObjectName(name);
+    // The format before the text: a rich text is laid out once, not again for its format.
+    l->setTextFormat(format);
+    l->setText(text);
     l->setGeometry(r);
     l->setAlignment(align);
     return l;
+}
+
+QLabel* RichCaption(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+{
+    return Caption(parent, name, text, r, Qt::AlignLeft | Qt::AlignVCenter, Qt::RichText);
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QRect& r,
@@ -87,8 +96,7 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     const QStringList rowNames{"TR", "TI", "IDA", "IDB", "IRA", "IRB"};
     for (int r = 0; r < RowCount; ++r) {
         const int y = 17 + r * 22;
-        Caption(w, "Lb" + rowNames[r], captions[r], QRect(4, y, capW, FieldH))
-            ->setTextFormat(Qt::RichText);
+        RichCaption(w, "Lb" + rowNames[r], captions[r], QRect(4, y, capW, FieldH));
         for (int i = 0; i < 10; ++i) {
             live[r][i] = Field(w, QString("Ed%1%2").arg(rowNames[r]).arg(i + 1, 2, 10, QChar('0')),
                                QRect(colX + i * colW, y, colW - 2, FieldH));
@@ -107,16 +115,14 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
                               "Greek\"><B>i</B><SUB><FONT size=\"8\"> R "
                               "</FONT></SUB>sum[mA]</FONT></P>");
     }
-    LbSumme1 = Caption(w, "LbSumme1", PointSizes(sum1), QRect(4, sy - 2, capW, 24));
+    LbSumme1 = RichCaption(w, "LbSumme1", PointSizes(sum1), QRect(4, sy - 2, capW, 24));
     EdSumme1 = Field(w, "EdSumme1", QRect(colX, sy, 58, FieldH));
-    LbSumme2 = Caption(w, "LbSumme2", PointSizes(sum2), QRect(colX + 64, sy - 2, 92, 24));
+    LbSumme2 = RichCaption(w, "LbSumme2", PointSizes(sum2), QRect(colX + 64, sy - 2, 92, 24));
     EdSumme2 = Field(w, "EdSumme2", QRect(colX + 158, sy, 58, FieldH));
-    Caption(w, "LbUD", QStringLiteral("U<sub>D</sub> [V]"), QRect(colX + 224, sy, 44, FieldH));
+    RichCaption(w, "LbUD", QStringLiteral("U<sub>D</sub> [V]"), QRect(colX + 224, sy, 44, FieldH));
     EdUD = Field(w, "EdUD", QRect(colX + 266, sy, 46, FieldH));
-    Caption(w, "LbUR", QStringLiteral("U<sub>R</sub> [V]"), QRect(colX + 318, sy, 44, FieldH));
+    RichCaption(w, "LbUR", QStringLiteral("U<sub>R</sub> [V]"), QRect(colX + 318, sy, 44, FieldH));
     EdUR = Field(w, "EdUR", QRect(colX + 354, sy, 46, FieldH));
-    LbSumme1->setTextFormat(Qt::RichText);
-    LbSumme2->setTextFormat(Qt::RichText);
 
     // Group "Versuch": picker and buttons on the left, the order display beside them.
     const int vx = colX + 10 * colW + 6;
@@ -236,8 +242,16 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     auto* bar = new QLabel(QStringLiteral("Fehler"), PnFehler);
     bar->setObjectName("LbFehlerTitel");
     bar->setGeometry(1, 1, 538, 20);
-    bar->setStyleSheet(QStringLiteral("background:rgb(255,0,0); color:white; font-weight:bold; "
-                                      "padding-left:4px;"));
+    // Palette rather than a style sheet: the first style sheet costs a style of its own.
+    QPalette barColours = bar->palette();
+    barColours.setColor(QPalette::Window, QColor(255, 0, 0));
+    barColours.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(barColours);
+    bar->setAutoFillBackground(true);
+    QFont barFont = bar->font();
+    barFont.setBold(true);
+    bar->setFont(barFont);
+    bar->setIndent(4);
     LbFehler = new QLabel(PnFehler);
     LbFehler->setObjectName("LbFehler");
     LbFehler->setTextFormat(Qt::RichText);

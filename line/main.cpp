@@ -21,9 +21,10 @@ int main(int argc, char** argv)
         return 0;
     LoadConfiguration();
     TFoAnlagenstatus window;
+    // Its captions lay out text as they are made: the fonts must be loaded by then.
+    fonts.Wait();
     if (!window.FormCreate(ProgramArguments()))
         return 0;
-    fonts.Wait();
     ShowProbe::watch(&window);
     window.show();
     // The database opens once the window is on screen; the station stores nothing before
