@@ -10,6 +10,7 @@
 #include "vxlib_logging.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -29,11 +30,12 @@ int main(int argc, char** argv)
     window.show();
     // The database opens once the window is on screen; the station stores nothing before
     // (its first poll is a supervision tick later) and the window needs no database.
-    TDMKELM dataModule(KelmProgram::Strand, nullptr, TDMKELM::Connect::Later);
-    DataModuleStore store(dataModule);
+    std::unique_ptr<TDMKELM> dataModule;
+    std::unique_ptr<DataModuleStore> store;
     RunAfterFirstPaint(&window, [&] {
-        dataModule.DataModuleCreate();
-        window.SetStore(&store);
+        dataModule = std::make_unique<TDMKELM>(KelmProgram::Strand);
+        store = std::make_unique<DataModuleStore>(*dataModule);
+        window.SetStore(store.get());
     });
     app.exec();
     window.Station()->SetStore(nullptr);

@@ -14,7 +14,11 @@ class TFoMain : public QWidget
 {
     Q_OBJECT
 public:
-    TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
+    // The data module may come after the window (SetDataModule); until then the editor
+    // reports a missing database connection.
+    TFoMain(TDMKELM* dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
+
+    void SetDataModule(TDMKELM* dm) { dm_ = dm; }
 
     Launcher& Control() { return launcher_; }
     void SetEditor(TFoVorgabenMessreihe* editor) { editor_ = editor; }
@@ -40,7 +44,7 @@ private:
     void ShowRunning();
     QToolButton* AddButton(const QString& caption, const QIcon& icon);
 
-    TDMKELM& dm_;
+    TDMKELM* dm_;
     TFoVorgabenMessreihe* editor_;
     std::function<TFoVorgabenMessreihe*()> editorFactory_;
     Launcher launcher_;
