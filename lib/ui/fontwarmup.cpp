@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 FontWarmUp::FontWarmUp()
 {
@@ -15,6 +17,15 @@ FontWarmUp::FontWarmUp()
         if (application.get())
             QFontDatabase::families();
     });
+    // On another processor than the main thread, if there is one: sharing the main thread's
+    // processor would only take turns with it.
+    cpu_set_t allowed;
+    const int current = sched_getcpu();
+    if (current >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+        CPU_COUNT(&allowed) > 1) {
+        CPU_CLR(current, &allowed);
+        pthread_setaffinity_np(thread_.native_handle(), sizeof allowed, &allowed);
+    }
 }
 
 FontWarmUp::Scope FontWarmUp::ApplicationCreated()
