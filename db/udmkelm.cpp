@@ -300,7 +300,7 @@ QString DatabasePassword()
     return QStringLiteral("pondwater");
 }
 
-TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
+TDMKELM::TDMKELM(KelmProgram program, QObject* parent, Connect when)
     : QObject(parent), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
       TaAuftraege(KELMDB, FbTransaction::Kind::ReadCommitted),
       TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
@@ -329,7 +329,8 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
                                       ":BEDIENER, :STRANG, :DATUM, :ANZAHLDATENSAETZE, "
                                       ":RESTLAUFZEIT, :STATUS)"));
     delMessdaten.setSql(QStringLiteral("delete from Messdaten where Auftragkey = :Auftragkey"));
-    DataModuleCreate();
+    if (when == Connect::Now)
+        DataModuleCreate();
 }
 
 TDMKELM::~TDMKELM()

@@ -10,7 +10,6 @@
 #include "vxlib_logging.h"
 
 #include <QApplication>
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -30,12 +29,11 @@ int main(int argc, char** argv)
     window.show();
     // The database opens once the window is on screen; the station stores nothing before
     // (its first poll is a supervision tick later) and the window needs no database.
-    std::unique_ptr<TDMKELM> dataModule;
-    std::unique_ptr<DataModuleStore> store;
+    TDMKELM dataModule(KelmProgram::Strand, nullptr, TDMKELM::Connect::Later);
+    DataModuleStore store(dataModule);
     RunAfterFirstPaint(&window, [&] {
-        dataModule = std::make_unique<TDMKELM>(KelmProgram::Strand);
-        store = std::make_unique<DataModuleStore>(*dataModule);
-        window.SetStore(store.get());
+        dataModule.DataModuleCreate();
+        window.SetStore(&store);
     });
     app.exec();
     window.Station()->SetStore(nullptr);

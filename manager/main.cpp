@@ -25,21 +25,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
     // The launcher bar appears first; the database opens right after (its errors show then).
-    std::unique_ptr<TDMKELM> dm;
-    TFoMain launcher(nullptr, nullptr);
-    // Destroyed before the launcher, its parent, and before the data module it uses.
+    TDMKELM dm(KelmProgram::Administration, nullptr, TDMKELM::Connect::Later);
+    TFoMain launcher(dm, nullptr);
+    // Destroyed before the launcher, its parent.
     std::unique_ptr<TFoVorgabenMessreihe> editor;
     launcher.SetEditorFactory([&] {
-        editor = std::make_unique<TFoVorgabenMessreihe>(*dm, &launcher);
+        editor = std::make_unique<TFoVorgabenMessreihe>(dm, &launcher);
         return editor.get();
     });
     fonts.Wait();
     ShowProbe::watch(&launcher);
     launcher.show();
-    RunAfterFirstPaint(&launcher, [&] {
-        dm = std::make_unique<TDMKELM>(KelmProgram::Administration);
-        launcher.SetDataModule(dm.get());
-    });
+    RunAfterFirstPaint(&launcher, [&dm] { dm.DataModuleCreate(); });
     const int rc = app.exec();
     SetAppClosing(true);
     LogShutdown();

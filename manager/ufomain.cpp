@@ -61,7 +61,7 @@ QIcon GlyphIcon(Glyph glyph)
 
 } // namespace
 
-TFoMain::TFoMain(TDMKELM* dm, TFoVorgabenMessreihe* editor, QWidget* parent)
+TFoMain::TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent)
     : QWidget(parent), dm_(dm), editor_(editor)
 {
     setObjectName("FoMain");
@@ -173,9 +173,9 @@ void TFoMain::ToolButton3Click()
 {
     // Without a database the refresh fails and the editor is not shown.
     try {
-        if (!dm_ || !dm_->Connected())
+        if (!dm_.Connected())
             throw DbError(ManagerText(ManagerTextId::NoDatabaseConnection));
-        dm_->Auftraege.refresh();
+        dm_.Auftraege.refresh();
     } catch (const DbError& e) {
         ShowMessageBox(BoxKind::Error, ManagerText(ManagerTextId::OrdersNotRead).arg(e.text()));
         return;
@@ -195,11 +195,8 @@ void TFoMain::closeEvent(QCloseEvent* event)
     closed_ = true;
     SetAppClosing(true);
     launcher_.CloseChildren();
-    if (dm_) {
-        for (Dataset* ds :
-             {&dm_->Auftraege, &dm_->Messdaten, &dm_->PrintAuftrag, &dm_->PrintMessdaten})
-            ds->close();
-    }
+    for (Dataset* ds : {&dm_.Auftraege, &dm_.Messdaten, &dm_.PrintAuftrag, &dm_.PrintMessdaten})
+        ds->close();
     editorButton_->setEnabled(false);
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -14,11 +14,7 @@ class TFoMain : public QWidget
 {
     Q_OBJECT
 public:
-    // The data module may come after the window (SetDataModule); until then the editor
-    // reports a missing database connection.
-    TFoMain(TDMKELM* dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
-
-    void SetDataModule(TDMKELM* dm) { dm_ = dm; }
+    TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
 
     Launcher& Control() { return launcher_; }
     void SetEditor(TFoVorgabenMessreihe* editor) { editor_ = editor; }
@@ -44,7 +40,7 @@ private:
     void ShowRunning();
     QToolButton* AddButton(const QString& caption, const QIcon& icon);
 
-    TDMKELM* dm_;
+    TDMKELM& dm_;
     TFoVorgabenMessreihe* editor_;
     std::function<TFoVorgabenMessreihe*()> editorFactory_;
     Launcher launcher_;

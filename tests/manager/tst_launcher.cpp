@@ -115,7 +115,7 @@ private slots:
     void buttonsFollowActive()
     {
         TDMKELM dm(KelmProgram::Administration);
-        TFoMain w(&dm, nullptr);
+        TFoMain w(dm, nullptr);
         QCOMPARE(w.StrandButton(1)->text(), QStringLiteral("DRUX10_&1"));
         QCOMPARE(w.StrandButton(2)->text(), QStringLiteral("Strang_&2"));
         QVERIFY(w.StrandButton(1)->isEnabled());
@@ -236,7 +236,7 @@ private slots:
     void endKeyCloses()
     {
         TDMKELM dm(KelmProgram::Administration);
-        TFoMain w(&dm, nullptr);
+        TFoMain w(dm, nullptr);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(QTest::qWaitForWindowActive(&w));
