@@ -300,7 +300,7 @@ QString DatabasePassword()
     return QStringLiteral("pondwater");
 }
 
-TDMKELM::TDMKELM(KelmProgram program, QObject* parent, Connect when)
+TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
     : QObject(parent), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
       TaAuftraege(KELMDB, FbTransaction::Kind::ReadCommitted),
       TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
@@ -329,8 +329,7 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent, Connect when)
                                       ":BEDIENER, :STRANG, :DATUM, :ANZAHLDATENSAETZE, "
                                       ":RESTLAUFZEIT, :STATUS)"));
     delMessdaten.setSql(QStringLiteral("delete from Messdaten where Auftragkey = :Auftragkey"));
-    if (when == Connect::Now)
-        DataModuleCreate();
+    DataModuleCreate();
 }
 
 TDMKELM::~TDMKELM()

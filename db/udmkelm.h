@@ -39,13 +39,10 @@ class TDMKELM : public QObject
 {
     Q_OBJECT
 public:
-    enum class Connect { Now, Later };
-    // Connects and opens at once, or with Connect::Later at the first DataModuleCreate() (the
-    // programs show their window first). A failure is shown in a message box with the database
+    // Connects and opens at once. A failure is shown in a message box with the database
     // client's text; the module then exists without connection and every database operation
     // fails softly (false, nothing done, or DbError where the caller asks for errors).
-    explicit TDMKELM(KelmProgram program, QObject* parent = nullptr,
-                     Connect when = Connect::Now);
+    explicit TDMKELM(KelmProgram program, QObject* parent = nullptr);
     ~TDMKELM() override;
 
     KelmProgram program() const { return m_program; }

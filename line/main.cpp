@@ -1,4 +1,3 @@
-#include "afterfirstpaint.h"
 #include "datamodulestore.h"
 #include "fontwarmup.h"
 #include "showprobe.h"
@@ -27,14 +26,10 @@ int main(int argc, char** argv)
         return 0;
     ShowProbe::watch(&window);
     window.show();
-    // The database opens once the window is on screen; the station stores nothing before
-    // (its first poll is a supervision tick later) and the window needs no database.
-    TDMKELM dataModule(KelmProgram::Strand, nullptr, TDMKELM::Connect::Later);
+    // Created after the window, so the window's creation needs no database.
+    TDMKELM dataModule(KelmProgram::Strand);
     DataModuleStore store(dataModule);
-    RunAfterFirstPaint(&window, [&] {
-        dataModule.DataModuleCreate();
-        window.SetStore(&store);
-    });
+    window.SetStore(&store);
     app.exec();
     window.Station()->SetStore(nullptr);
     SetAppClosing(true);

@@ -1,4 +1,3 @@
-#include "afterfirstpaint.h"
 #include "fontwarmup.h"
 #include "showprobe.h"
 #include "translationcore.h"
@@ -24,8 +23,8 @@ int main(int argc, char** argv)
     auto core = std::make_unique<TranslationCore>();
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
-    // The launcher bar appears first; the database opens right after (its errors show then).
-    TDMKELM dm(KelmProgram::Administration, nullptr, TDMKELM::Connect::Later);
+    // The data module comes before the windows and connects at once; the fonts load meanwhile.
+    TDMKELM dm(KelmProgram::Administration);
     TFoMain launcher(dm, nullptr);
     // Destroyed before the launcher, its parent.
     std::unique_ptr<TFoVorgabenMessreihe> editor;
@@ -36,7 +35,6 @@ int main(int argc, char** argv)
     fonts.Wait();
     ShowProbe::watch(&launcher);
     launcher.show();
-    RunAfterFirstPaint(&launcher, [&dm] { dm.DataModuleCreate(); });
     const int rc = app.exec();
     SetAppClosing(true);
     LogShutdown();

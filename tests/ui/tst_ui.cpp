@@ -1,4 +1,3 @@
-#include "tst_afterfirstpaint.h"
 #include "tst_eingabe.h"
 #include "tst_msglogic.h"
 #include "tst_msgwindow.h"
@@ -45,7 +44,6 @@ int main(int argc, char** argv)
     tests.emplace_back(new TestMsgLogic);
     tests.emplace_back(new TestEingabe);
     tests.emplace_back(new TestMsgWindow);
-    tests.emplace_back(new TestAfterFirstPaint);
     int failed = 0;
     for (const auto& t : tests) {
         if (only.isEmpty() || only.contains(QLatin1String(t->metaObject()->className())))
