@@ -37,9 +37,13 @@ void EndOnTerminationSignals()
             // start-up runs a loop of its own: exit() ends every running loop, and the timer
             // repeats it until the main loop has started and ended too.
             QCoreApplication::exit(0);
-            auto* again = new QTimer(app);
-            QObject::connect(again, &QTimer::timeout, app, [] { QCoreApplication::exit(0); });
-            again->start(50);
+            static QTimer* again = nullptr; // one for all signals that come
+            if (!again) {
+                again = new QTimer(app);
+                QObject::connect(again, &QTimer::timeout, app,
+                                 [] { QCoreApplication::exit(0); });
+                again->start(50);
+            }
         });
     }
     struct sigaction action = {};
