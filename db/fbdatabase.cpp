@@ -41,9 +41,14 @@ void FbDatabase::connect(const Params& params)
     dpb->insertString(&status, isc_dpb_lc_ctype, charset.constData());
     dpb->insertString(&status, isc_dpb_sql_role_name, role.constData());
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    // A plain file name (no "host:" or "host/port:") goes to the embedded engine first, as
+    // before, but skips the network client, which only fails on it after computing a login
+    // key (about a millisecond per start); a local server still serves it if the engine can't.
+    const QByteArray path = params.database.toLocal8Bit();
+    if (!path.contains(':'))
+        dpb->insertString(&status, isc_dpb_config, "Providers = Engine12, Loopback");
     if (status.getState() & IStatus::STATE_ERRORS)
         fail();
-    const QByteArray path = params.database.toLocal8Bit();
     IProvider* provider = master->getDispatcher();
     IAttachment* att = provider->attachDatabase(
         &status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "firebirdenvironment.h"
+#include "showprobe.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
 #include "vxlib_logging.h"
@@ -9,6 +10,7 @@
 #include "vxlib_str.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace
@@ -348,6 +350,8 @@ void TDMKELM::shutDown()
 
 void TDMKELM::DataModuleCreate()
 {
+    QElapsedTimer took;
+    took.start();
     shutDown();
     Computing = false;
     IniOpen();
@@ -368,6 +372,7 @@ void TDMKELM::DataModuleCreate()
         shutDown();
         ShowMessageBox(BoxKind::Error, e.text());
     }
+    ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
 }
 
 void TDMKELM::AuftraegeAfterPost(Dataset&)

@@ -13,6 +13,14 @@ void ShowProbe::watch(QObject* window)
     window->installEventFilter(new ShowProbe(window));
 }
 
+void ShowProbe::phase(const char* name, qint64 microseconds)
+{
+    if (qgetenv("KELM_EXIT_WHEN_SHOWN") != "1")
+        return;
+    std::printf("phase %s %lld\n", name, static_cast<long long>(microseconds));
+    std::fflush(stdout);
+}
+
 bool ShowProbe::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint) {

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up measurement: with KELM_EXIT_WHEN_SHOWN=1 in the environment the program prints
-// "shown <wall clock in microseconds>" when its main window is first painted, then quits.
+// "shown <wall clock in microseconds>" when its main window is first painted, then quits;
+// parts of the start-up report their own duration as "phase <name> <microseconds>".
 #include <QObject>
 
 class ShowProbe : public QObject
@@ -9,6 +10,7 @@ class ShowProbe : public QObject
 public:
     // Watches the window when the variable is set; does nothing otherwise.
     static void watch(QObject* window);
+    static void phase(const char* name, qint64 microseconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
