@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <type_traits>
 
 namespace
 {
@@ -71,6 +72,21 @@ QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, cons
     c->setObjectName(name);
     c->setGeometry(r);
     return c;
+}
+
+// Spin boxes of the manual settings: range, unit and place in the group.
+template <typename Spin>
+Spin* SpinBox(QWidget* parent, const QString& name, int min, int max, const QString& suffix,
+              const QRect& r)
+{
+    auto* s = new Spin(parent);
+    s->setObjectName(name);
+    s->setRange(min, max);
+    if constexpr (std::is_same_v<Spin, QDoubleSpinBox>)
+        s->setDecimals(1);
+    s->setSuffix(suffix);
+    s->setGeometry(r);
+    return s;
 }
 
 // A caption above its field, as the order display shows its values.
@@ -167,31 +183,17 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     EdGenkonfig->addItems(GeneratorConfigNames());
     EdGenkonfig->setGeometry(66, 18, 188, 22);
     Caption(GbManuell, "LbTemp", QStringLiteral("T"), QRect(8, 44, 40, 22));
-    EdTemp = new QDoubleSpinBox(GbManuell);
-    EdTemp->setObjectName("EdTemp");
-    EdTemp->setRange(0, 200);
-    EdTemp->setDecimals(1);
-    EdTemp->setSuffix(QStringLiteral(" °C"));
-    EdTemp->setGeometry(40, 44, 84, 22);
+    EdTemp = SpinBox<QDoubleSpinBox>(GbManuell, "EdTemp", 0, 200, QStringLiteral(" °C"),
+                                     QRect(40, 44, 84, 22));
     Caption(GbManuell, "LbSpannung", QStringLiteral("U"), QRect(132, 44, 54, 22));
-    EdSpannung = new QSpinBox(GbManuell);
-    EdSpannung->setObjectName("EdSpannung");
-    EdSpannung->setRange(0, 10000);
-    EdSpannung->setSuffix(QStringLiteral(" V"));
-    EdSpannung->setGeometry(186, 44, 68, 22);
+    EdSpannung = SpinBox<QSpinBox>(GbManuell, "EdSpannung", 0, 10000, QStringLiteral(" V"),
+                                   QRect(186, 44, 68, 22));
     Caption(GbManuell, "LbImax", QStringLiteral("I max"), QRect(8, 70, 40, 22));
-    EdImax = new QDoubleSpinBox(GbManuell);
-    EdImax->setObjectName("EdImax");
-    EdImax->setRange(0, 1000);
-    EdImax->setDecimals(1);
-    EdImax->setSuffix(QStringLiteral(" mA"));
-    EdImax->setGeometry(40, 70, 84, 22);
+    EdImax = SpinBox<QDoubleSpinBox>(GbManuell, "EdImax", 0, 1000, QStringLiteral(" mA"),
+                                     QRect(40, 70, 84, 22));
     Caption(GbManuell, "LbImaxGes", QStringLiteral("I max ges."), QRect(130, 70, 58, 22));
-    EdImaxGes = new QSpinBox(GbManuell);
-    EdImaxGes->setObjectName("EdImaxGes");
-    EdImaxGes->setRange(0, 4000);
-    EdImaxGes->setSuffix(QStringLiteral(" mA"));
-    EdImaxGes->setGeometry(186, 70, 68, 22);
+    EdImaxGes = SpinBox<QSpinBox>(GbManuell, "EdImaxGes", 0, 4000, QStringLiteral(" mA"),
+                                  QRect(186, 70, 68, 22));
     ChSpannungWennTemp =
         Check(GbManuell, "ChSpannungWennTemp", QStringLiteral("Spannung wenn Temp erreicht"),
               QRect(8, 96, 246, 18));
@@ -201,13 +203,9 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
         Check(GbManuell, "ChDutTemp", QStringLiteral("DUT-Temp. regeln"), QRect(8, 134, 246, 18));
     ChSpannungsrampe = Check(GbManuell, "ChSpannungsrampe", QStringLiteral("Spannungsrampe"),
                              QRect(8, 153, 120, 18));
-    EdRampe = new QDoubleSpinBox(GbManuell);
-    EdRampe->setObjectName("EdRampe");
-    EdRampe->setRange(4, 100);
-    EdRampe->setDecimals(1);
+    EdRampe = SpinBox<QDoubleSpinBox>(GbManuell, "EdRampe", 4, 100, QStringLiteral(" V/S"),
+                                      QRect(128, 151, 84, 22));
     EdRampe->setValue(10);
-    EdRampe->setSuffix(QStringLiteral(" V/S"));
-    EdRampe->setGeometry(128, 151, 84, 22);
     Btn_Einstellen =
         Button(GbManuell, "Btn_Einstellen", QStringLiteral("Einstellen"), QRect(154, 174, 100, 22));
 

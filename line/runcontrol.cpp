@@ -32,19 +32,21 @@ QStringList RunControl::RefreshOrderList()
     }
 }
 
+bool RunControl::FindPickedOrder(TAuftragskopf& h)
+{
+    OrderStore* store = station_.Store();
+    try {
+        return store && store->FindOrderByNumber(station_.PickerText(), h);
+    } catch (const std::exception& e) {
+        WriteLog("DB", QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
 void RunControl::OnOrderSelected()
 {
     TAuftragskopf& h = station_.Header();
-    if (h.AUFTRAGKEY != 0)
-        return;
-    OrderStore* store = station_.Store();
-    bool found = false;
-    try {
-        found = store && store->FindOrderByNumber(station_.PickerText(), h);
-    } catch (const std::exception& e) {
-        WriteLog("DB", QString::fromStdString(e.what()));
-    }
-    if (!found)
+    if (h.AUFTRAGKEY != 0 || !FindPickedOrder(h))
         return;
     const bool module = station_.Config().ModuleStation;
     QString rejection;
@@ -121,14 +123,7 @@ void RunControl::StartOrder()
         station_.ShowErrorPanel("Auftrag " + h.MESSNR + " noch in Bearbeitung");
         return;
     }
-    OrderStore* store = station_.Store();
-    bool found = false;
-    try {
-        found = store && store->FindOrderByNumber(station_.PickerText(), h);
-    } catch (const std::exception& e) {
-        WriteLog("DB", QString::fromStdString(e.what()));
-    }
-    if (!found) {
+    if (!FindPickedOrder(h)) {
         station_.ShowErrorPanel(QStringLiteral("Auftrag nicht gefunden"));
         return;
     }

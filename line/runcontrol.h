@@ -43,6 +43,9 @@ signals:
     void settingsChanged();
 
 private:
+    // The order named in the picker, into h; false when there is none (database errors logged).
+    bool FindPickedOrder(TAuftragskopf& h);
+
     StrandStation& station_;
     ManualSettings settings_;
     bool parametersSent_ = false;

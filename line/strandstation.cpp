@@ -309,16 +309,9 @@ void StrandStation::OnSupervisionTick()
     try {
         if (IsConnected()) {
             emit enablingChanged();
-            if (orderChanged_) {
-                // A failed write stays due; the poll and the fetch still run, so the live
-                // status keeps coming while the database is away.
-                try {
-                    WriteOrderState();
-                    orderChanged_ = false;
-                } catch (const std::exception& e) {
-                    WriteLog("DB", MessageOf(e));
-                }
-            }
+            // A failed write stays due; the poll and the fetch still run, so the live status
+            // keeps coming while the database is away.
+            WriteChangedOrderState();
             if (statusRequested_ || now - lastPoll_ > config_.StatusFrequency) {
                 SendCommand(StatusCommand());
                 lastPoll_ = now;
@@ -491,6 +484,18 @@ void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
     h.T_C = h.T_VJ - h.BlockingPower * h.R_THJC / h.TcDivisor;
 }
 
+void StrandStation::WriteChangedOrderState()
+{
+    if (!orderChanged_)
+        return;
+    try {
+        WriteOrderState();
+        orderChanged_ = false;
+    } catch (const std::exception& e) {
+        WriteLog("DB", MessageOf(e));
+    }
+}
+
 bool StrandStation::FetchRemainingRecords()
 {
     struct Fetching {
@@ -500,14 +505,7 @@ bool StrandStation::FetchRemainingRecords()
         ~Fetching() { flag = before; }
     } fetching(fetchingRemaining_);
     const bool complete = FetchLoop();
-    if (orderChanged_) {
-        try {
-            WriteOrderState();
-            orderChanged_ = false;
-        } catch (const std::exception& e) {
-            WriteLog("DB", MessageOf(e));
-        }
-    }
+    WriteChangedOrderState();
     return complete;
 }
 

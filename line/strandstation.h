@@ -115,6 +115,8 @@ private:
     void OnSocketInfo(bool isError, const QString& message);
     void WaitForReply(int ms);
     bool FetchLoop();
+    // Writes the order state when it changed; a failed write is logged and stays due.
+    void WriteChangedOrderState();
     void UpdateRecordsPending();
 
     StrandConfig config_;

@@ -59,6 +59,16 @@ inline void putHeader(QByteArray& b, quint16 type, quint16 length)
     put16(b, length);
 }
 
+// True when a BIFF8 string must be stored as UTF-16 (some character is above Latin-1).
+inline bool needsWide(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() > 0xFF)
+            return true;
+    }
+    return false;
+}
+
 // UTF-16LE code units of a text.
 inline void putUtf16(QByteArray& b, const QChar* s, qsizetype n)
 {

@@ -3,13 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Windows-1252 bytes, the code page of files exchanged with Windows installations.
-// Characters that the code page lacks become "?".
+// Windows-1252 bytes, the code page of files exchanged with Windows installations: the
+// library's codec, with one rule of the exports: characters the code page lacks, and the five
+// C1 controls it leaves undefined, become "?".
 class Cp1252Codec
 {
 public:
     static QByteArray encode(QStringView text);
     static QString decode(QByteArrayView bytes);
-    // The byte of one character, or 0 when the code page has none for it (and it is not NUL).
-    static char byteOf(char32_t c);
 };

@@ -41,10 +41,8 @@ void CsvWriter::cancel()
 
 void CsvWriter::fail(const QString& message)
 {
-    if (!m_failed) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                      .arg(m_fileName, message);
-    }
+    if (!m_failed)
+        m_error = ReplacingFile::failureText(m_fileName, message);
     m_failed = true;
 }
 

@@ -8,6 +8,11 @@
 
 ReplacingFile::ReplacingFile(const QString& target) : m_target(target) {}
 
+QString ReplacingFile::failureText(const QString& fileName, const QString& detail)
+{
+    return QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, detail);
+}
+
 ReplacingFile::~ReplacingFile()
 {
     cancelWriting();

@@ -21,6 +21,9 @@ public:
 
     QString targetName() const { return m_target; }
 
+    // The operator's message for an export that could not be written.
+    static QString failureText(const QString& fileName, const QString& detail);
+
 private:
     QString m_target;
 };

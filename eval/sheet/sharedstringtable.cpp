@@ -12,15 +12,6 @@ constexpr quint16 RecSst = 0x00FC;
 constexpr quint16 RecContinue = 0x003C;
 constexpr quint16 RecExtSst = 0x00FF;
 
-bool needsWide(const QString& s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() > 0xFF)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 quint32 SharedStringTable::add(const QString& text)

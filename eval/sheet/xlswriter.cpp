@@ -55,13 +55,16 @@ QByteArray bof(quint16 kind)
     return b;
 }
 
-bool isLatin1(const QString& s)
+// The encoding flag and the characters of a text, after its length.
+void putStringChars(QByteArray& b, const QString& s)
 {
-    for (const QChar c : s) {
-        if (c.unicode() > 0xFF)
-            return false;
+    if (needsWide(s)) {
+        put8(b, 1);
+        putUtf16(b, s.constData(), s.size());
+    } else {
+        put8(b, 0);
+        b.append(s.toLatin1());
     }
-    return true;
 }
 
 // Text with a one-byte length (font and sheet names).
@@ -69,26 +72,14 @@ void putShortString(QByteArray& b, const QString& s)
 {
     const QString t = s.left(255);
     put8(b, quint8(t.size()));
-    if (isLatin1(t)) {
-        put8(b, 0);
-        b.append(t.toLatin1());
-    } else {
-        put8(b, 1);
-        putUtf16(b, t.constData(), t.size());
-    }
+    putStringChars(b, t);
 }
 
 // Text with a two-byte length (format codes, user name).
 void putString(QByteArray& b, const QString& s)
 {
     put16(b, quint16(s.size()));
-    if (isLatin1(s)) {
-        put8(b, 0);
-        b.append(s.toLatin1());
-    } else {
-        put8(b, 1);
-        putUtf16(b, s.constData(), s.size());
-    }
+    putStringChars(b, s);
 }
 
 void putRecordTo(QByteArray& b, quint16 type, const QByteArray& data)
@@ -200,10 +191,8 @@ bool XlsWriter::open(const QString& fileName)
     m_failed = false;
     m_file = std::make_unique<ReplacingFile>(fileName);
     if (!m_file->begin()) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                      .arg(fileName, m_file->errorString());
+        fail(m_file->errorString());
         m_file.reset();
-        m_failed = true;
         return false;
     }
     m_buf.resize(BufferSize);
@@ -242,10 +231,8 @@ void XlsWriter::cancel()
 
 void XlsWriter::fail(const QString& message)
 {
-    if (!m_failed) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                      .arg(m_fileName, message);
-    }
+    if (!m_failed)
+        m_error = ReplacingFile::failureText(m_fileName, message);
     m_failed = true;
 }
 
@@ -607,7 +594,7 @@ QByteArray XlsWriter::globals(quint64 regionSize, bool padToSector) const
         // The last saver's name, blank-padded to 112 bytes.
         const QString who = (m_author.isEmpty() ? m_generator : m_author);
         d.clear();
-        putString(d, who.left(isLatin1(who) ? 109 : 54));
+        putString(d, who.left(needsWide(who) ? 54 : 109));
         d.append(QByteArray(112 - d.size(), ' '));
         putRecordTo(a, RecWriteAccess, d);
     }
