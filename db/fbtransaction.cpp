@@ -70,8 +70,33 @@ ITransaction* FbTransaction::handle()
     return m_tra;
 }
 
+void FbTransaction::addCursorOwner(const void* owner, std::function<void()> beforeEnd)
+{
+    removeCursorOwner(owner);
+    m_cursorOwners.emplace_back(owner, std::move(beforeEnd));
+}
+
+void FbTransaction::removeCursorOwner(const void* owner)
+{
+    for (auto it = m_cursorOwners.begin(); it != m_cursorOwners.end(); ++it) {
+        if (it->first == owner) {
+            m_cursorOwners.erase(it);
+            return;
+        }
+    }
+}
+
+void FbTransaction::endCursors()
+{
+    auto owners = std::move(m_cursorOwners);
+    m_cursorOwners.clear();
+    for (auto& [owner, beforeEnd] : owners)
+        beforeEnd();
+}
+
 void FbTransaction::commit()
 {
+    endCursors();
     reset();
     if (!m_tra)
         return;
@@ -97,6 +122,7 @@ void FbTransaction::commitRetaining()
 
 void FbTransaction::rollback()
 {
+    endCursors();
     reset();
     if (!m_tra)
         return;
