@@ -3,8 +3,9 @@
 // cancel, delete, refresh, a filter that ignores letter case, parameters, per-field change
 // notifications and an after-post hook. Rows are fetched as they are needed: open reads the
 // first batch, moving on, a filter or fetchMore() read further. A cursor left open ends with
-// its transaction or after a short idle time; fetching on then continues where it stopped. Modifying statements take ":FIELD" for the current
-// value of a field and ":OLD_FIELD" for the value it had when the row was read.
+// its transaction or after a short idle time; fetching on then continues where it stopped.
+// Modifying statements take ":FIELD" for the current value of a field and ":OLD_FIELD" for the
+// value it had when the row was read.
 #include "fbstatement.h"
 
 #include <QObject>
@@ -62,8 +63,8 @@ public:
     // Rows fetched so far that pass the filter.
     int recordCount() const { return m_visible.size(); }
     bool canFetchMore() const { return isOpen() && !m_complete; }
-    void fetchMore(); // throws DbError
-    void fetchAll();  // throws DbError
+    void fetchMore();                       // throws DbError
+    void fetchAll();                        // throws DbError
     int recNo() const { return m_current; } // -1 when empty
     bool moveTo(int row);
     bool first() { return moveTo(0); }
@@ -128,9 +129,9 @@ private:
     QVector<QVariant> m_old;    // its values as read
 
     int m_fetchBatch = 100;
-    bool m_cursorOpen = false; // m_select has an open cursor in m_tra
-    bool m_complete = true;    // every row of the select is read
-    int m_readCount = 0;       // rows read from the select since open or refresh
+    bool m_cursorOpen = false;    // m_select has an open cursor in m_tra
+    bool m_complete = true;       // every row of the select is read
+    int m_readCount = 0;          // rows read from the select since open or refresh
     QVector<QVariant> m_lastRead; // the last of them, to check where reading resumes
     QTimer m_idle;
 

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "firebirdenvironment.h"
+#include "localzone.h"
 #include "showprobe.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
@@ -159,154 +160,10 @@ struct FilterOff {
 
 } // namespace
 
-const QStringList& GeneratorConfigNames()
-{
-    static const QStringList t = {"aus",
-                                  "Vollwelle",
-                                  "pos. Halbwelle",
-                                  "neg. Halbwelle",
-                                  QStringLiteral("pos. DC ungeglättet"),
-                                  QStringLiteral("neg. DC ungeglättet"),
-                                  QStringLiteral("pos. DC geglättet"),
-                                  QStringLiteral("neg. DC geglättet")};
-    return t;
-}
-
-const QStringList& PlantStates()
-{
-    static const QStringList t = {"Standby", "in Betrieb", "Unterbrechung",
-                                  QStringLiteral("Störung")};
-    return t;
-}
-
-const QStringList& StrandRunStates()
-{
-    static const QStringList t = {"inaktiv",
-                                  QStringLiteral("Versuch läuft"),
-                                  "Versuch gestoppt Anlage",
-                                  "Versuch gestoppt PC-User",
-                                  "Versuch unterbrochen",
-                                  "Versuch gestoppt Fehler",
-                                  "Versuch beendet"};
-    return t;
-}
-
-const QStringList& OrderStates()
-{
-    static const QStringList t = {"Angelegt",
-                                  "Freigegeben",
-                                  QStringLiteral("Versuch läuft"),
-                                  "Versuch gestoppt Anlage",
-                                  "Versuch gestoppt User",
-                                  "Versuch unterbrochen",
-                                  "Beendet Fehler",
-                                  "Beendet Anlage",
-                                  "Beendet User"};
-    return t;
-}
-
-int TextIndex(const QStringList& table, const QString& text)
-{
-    for (int i = 0; i < table.size(); ++i) {
-        if (table[i].compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QStringList& EventTexts()
-{
-    static QStringList t = [] {
-        QStringList l(32);
-        const char* defaults[] = {"Unterbrechung User (Haube)",
-                                  "Fortsetzung User (Haube)",
-                                  "Unterbrechung PC (Stoptaste)",
-                                  "Fortsetzung PC (Fortsetzen)",
-                                  "Fehler Temp-Regler",
-                                  "Fehler Hochspannungs-Messmodul",
-                                  "Fehler Trafo links",
-                                  "Versuchsende",
-                                  "SummenStrom überschritten",
-                                  "MaximalSpannung überschritten",
-                                  "Speicherzyklus",
-                                  "Automatisch fortgesetzt",
-                                  "Fehler Temp.Regelung"};
-        for (int i = 0; i < 13; ++i)
-            l[i + 1] = QString::fromUtf8(defaults[i]);
-        return l;
-    }();
-    return t;
-}
-
-QStringList& ErrorTexts()
-{
-    static QStringList t = [] {
-        QStringList l(32);
-        l[1] = QStringLiteral("Fehler beim Speichern");
-        l[2] = QStringLiteral("Haube offen");
-        l[4] = QStringLiteral("Kommunikationsfehler Temp.Regler");
-        l[5] = QStringLiteral("Kommunikationsfehler HSMM");
-        l[6] = QStringLiteral("Trafo <0> nicht erreichbar");
-        l[7] = QStringLiteral("Abschaltung wegen Summenstromüberschreitung");
-        l[8] = QStringLiteral("M Status NIO");
-        return l;
-    }();
-    return t;
-}
-
-QStringList& UserList()
-{
-    static QStringList t;
-    return t;
-}
-
-std::array<TKelmStrang, 4>& KelmStraenge()
-{
-    static std::array<TKelmStrang, 4> t;
-    return t;
-}
-
 TAuftragskopf& Auftragskopf()
 {
     static TAuftragskopf h;
     return h;
-}
-
-void LoadConfiguration()
-{
-    IniOpen();
-    QStringList& events = EventTexts();
-    for (int i = 1; i <= 31; ++i)
-        events[i] = IniReadString("Ereignisse", "E" + ZeroPad(i, 2), events[i]).left(80);
-    QStringList& errors = ErrorTexts();
-    for (int j = 1; j <= 31; ++j)
-        errors[j] = IniReadString("Fehler", "F" + ZeroPad(j, 2), errors[j]);
-    const QString users = SplitCsvList(
-        IniReadString("PROGRAMM", "User", QStringLiteral("\"Bediener1\",\"Bediener2\"")));
-    UserList() = users.isEmpty() ? QStringList() : users.split(QStringLiteral("\r\n"));
-    for (int n = 1; n <= 4; ++n) {
-        TKelmStrang& s = KelmStraenge()[n - 1];
-        s.Name = IniReadString("Programm", "Strang" + QString::number(n), "DRUX10_&1");
-        s.Identifier = ToIdentifier(s.Name);
-        s.ModulePlace = IniReadBool(s.Identifier, "Modulmessplatz", false);
-        s.Active = IniReadBool(s.Identifier, "Aktiv", true);
-        s.Running = false;
-    }
-    IniClose();
-}
-
-QString DatabasePassword()
-{
-    const QByteArray env = qgetenv("KELM412_DB_PASSWORD");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    // Looked up without the usual write-back of a default.
-    for (const auto& [key, value] : IniSectionEntries("Path")) {
-        if (key.compare(QLatin1String("KELM412DB_Passwort"), Qt::CaseInsensitive) == 0 &&
-            !value.isEmpty())
-            return value;
-    }
-    return QStringLiteral("pondwater");
 }
 
 TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
@@ -343,6 +200,7 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
                           " FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey ORDER BY SATZNR");
     m_deleteRecord.setSql(QStringLiteral(
         "DELETE FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey AND SATZNR = :Satznr"));
+    KeepLocalZoneLoaded();
     DataModuleCreate();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The data module: the one place where a program talks to the test database, plus the
-// process-wide tables every program takes from the configuration at start.
+// The data module: the one place where a program talks to the test database.
 #include "dataset.h"
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "kelmconfiguration.h"
 #include "measurementrow.h"
 #include "ordercolumns.h"
 #include "tauftragskopf.h"
+#include "texttables.h"
 #include "tkelmstrang.h"
 
 #include <QObject>
@@ -15,27 +16,6 @@
 #include <array>
 
 enum class KelmProgram { Evaluation, Administration, Strand };
-
-// Fixed text tables.
-const QStringList& GeneratorConfigNames(); // 8: "aus" ... "neg. DC geglättet"
-const QStringList& PlantStates();          // 4
-const QStringList& StrandRunStates();      // 7
-const QStringList& OrderStates();          // 9: "Angelegt" ... "Beendet User"
-// Index of a text in a table without regard to letter case, -1 when absent.
-int TextIndex(const QStringList& table, const QString& text);
-
-// Configurable tables, filled by LoadConfiguration.
-QStringList& EventTexts(); // 32, index 0 unused, at most 80 characters each
-QStringList& ErrorTexts(); // 32, index 0 unused
-QStringList& UserList();
-std::array<TKelmStrang, 4>& KelmStraenge();
-
-// Once at program start, after VXInit and before any window or data module exists.
-void LoadConfiguration();
-
-// Database password: KELM412_DB_PASSWORD, else key "KELM412DB_Passwort" of section "Path" when
-// present, else "pondwater". Never written to the configuration file, never logged.
-QString DatabasePassword();
 
 class TDMKELM : public QObject
 {
