@@ -363,6 +363,40 @@ bool Dataset::last()
     return moveTo(recordCount() - 1);
 }
 
+bool Dataset::locate(const QString& field, const QVariant& value)
+{
+    const int f = fieldIndex(field);
+    if (!isOpen() || f < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        if (row >= m_visible.size()) {
+            if (!canFetchMore())
+                return false;
+            fetchMore();
+            if (row >= m_visible.size())
+                return false;
+        }
+        if (m_rows[m_visible[row]].value(f) == value)
+            return moveTo(row);
+    }
+}
+
+void Dataset::refreshCurrentRow()
+{
+    const int r = currentRow();
+    if (r < 0 || isEditing())
+        return;
+    try {
+        refreshRow(m_rows[r]);
+        m_tra.commit();
+    } catch (...) {
+        m_tra.rollback();
+        throw;
+    }
+    emit rowChanged(m_current);
+    emit dataChanged(QString());
+}
+
 bool Dataset::moveTo(int row)
 {
     if (isOpen() && row >= m_visible.size() && canFetchMore()) {

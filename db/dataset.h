@@ -71,6 +71,10 @@ public:
     bool next() { return moveTo(m_current + 1); }
     bool prior() { return moveTo(m_current - 1); }
     bool last();
+    // Moves to the first row whose field equals the value, fetching on until it is read.
+    bool locate(const QString& field, const QVariant& value);
+    // Reads the current row again from the database (browse state).
+    void refreshCurrentRow();
 
     const QStringList& fieldNames() const { return m_fields; }
     int fieldIndex(const QString& name) const;

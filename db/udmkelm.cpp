@@ -1,6 +1,8 @@
 #include "udmkelm.h"
 
+#include "cp1252.h"
 #include "dberror.h"
+#include "derivedvalues.h"
 #include "firebirdenvironment.h"
 #include "localzone.h"
 #include "showprobe.h"
@@ -45,6 +47,18 @@ QStringList orderColumns()
                      "SPANNUNGSRAMPE",    "SPANNUNGSRAMPE_V_S",
                      "ABSCHALTEN_JEDEC",  "ABSCHALT_TEMP"};
     return c;
+}
+
+const QHash<QString, int>& orderColumnIndex()
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QStringList cols = orderColumns();
+        for (int i = 0; i < cols.size(); ++i)
+            h.insert(cols[i], i);
+        return h;
+    }();
+    return index;
 }
 
 QStringList recordColumns()
@@ -152,11 +166,62 @@ bool fitsRecordKey(int key)
     return key >= -32768 && key <= 32767;
 }
 
-// Restores the unfiltered view on every way out of a lookup.
-struct FilterOff {
-    Dataset& ds;
-    ~FilterOff() { ds.setFiltered(false); }
-};
+template <class Value> void fillHeader(const Value& value, TAuftragskopf& h)
+{
+    auto text = [&](const char* f) { return value(QLatin1String(f)).toString(); };
+    auto integer = [&](const char* f) { return value(QLatin1String(f)).toInt(); };
+    auto real = [&](const char* f) { return number(value(QLatin1String(f))); };
+    auto flag = [&](const char* f) { return value(QLatin1String(f)).toInt() == 1; };
+    h.AUFTRAGKEY = integer("AUFTRAGKEY");
+    h.MESSNR = text("MESSNR");
+    h.CHARGENNR = text("CHARGENNR");
+    h.BEDIENER = text("BEDIENER");
+    h.DATUM = value(QStringLiteral("DATUM")).toDateTime();
+    const int status = TextIndex(OrderStates(), text("STATUS"));
+    if (status >= 0)
+        h.StatusIndex = static_cast<uint8_t>(status);
+    h.STRANG = text("STRANG");
+    h.DATENPFAD = text("DATENPFAD");
+    h.KOMMENTAR = text("KOMMENTAR");
+    h.BAUELEMENT = text("BAUELEMENT");
+    h.ANZ_ELEMENTE = integer("ANZ_ELEMENTE");
+    h.PELLET = text("PELLET");
+    const int generator = TextIndex(GeneratorConfigNames(), text("GENERATORKONFIG"));
+    if (generator >= 0)
+        h.GeneratorIndex = static_cast<uint8_t>(generator);
+    h.U_AUFDRUCK = real("U_AUFDRUCK");
+    h.PROZ_AUFDRUCK = real("PROZ_AUFDRUCK");
+    h.I_RM_MAX = real("I_RM_MAX");
+    h.I_RM_SUM_MAX = real("I_RM_SUM_MAX");
+    h.T_VJ = real("T_VJ");
+    h.R_THJC = real("R_THJC");
+    h.T_C = real("T_C");
+    h.U_S = real("U_S");
+    for (int i = 0; i < 10; ++i) {
+        const QString p = ZeroPad(i + 1, 2);
+        h.DeviceNamesA[i] = value("BT_" + p + "A_NAME").toString().left(20);
+        h.DeviceUsedA[i] = TextToBool(value("BT_" + p + "A_USED").toString());
+        h.DeviceNamesB[i] = value("BT_" + p + "B_NAME").toString().left(20);
+        h.DeviceUsedB[i] = TextToBool(value("BT_" + p + "B_USED").toString());
+    }
+    const int g = h.GeneratorIndex;
+    h.PositiveHalfWave = g == 1 || g == 2 || g == 4 || g == 6;
+    h.NegativeHalfWave = g == 1 || g == 3 || g == 5 || g == 7;
+    h.DAUER_1_STD = integer("DAUER_1_STD");
+    h.SPEICHERFREQ_1_MIN = integer("SPEICHERFREQ_1_MIN");
+    h.SPEICHERFREQ_GESAMT_MIN = integer("SPEICHERFREQ_GESAMT_MIN");
+    h.DAUER_GESAMT_STD = integer("DAUER_GESAMT_STD");
+    h.ANZAHLDATENSAETZE = integer("ANZAHLDATENSAETZE");
+    h.RESTLAUFZEIT = real("RESTLAUFZEIT");
+    h.TEMP_IN_STUFEN = flag("TEMP_IN_STUFEN");
+    h.SPANNUNG_WENN_TEMP = flag("SPANNUNG_WENN_TEMP");
+    h.SPANNUNGSRAMPE = flag("SPANNUNGSRAMPE");
+    h.SPANNUNGSRAMPE_V_S = real("SPANNUNGSRAMPE_V_S");
+    h.TEMP_KORREKTUR = flag("TEMP_KORREKTUR");
+    h.KUEHLEN_AM_ENDE = flag("KUEHLEN_AM_ENDE");
+    h.ABSCHALTEN_JEDEC = flag("ABSCHALTEN_JEDEC");
+    h.ABSCHALT_TEMP = real("ABSCHALT_TEMP");
+}
 
 } // namespace
 
@@ -172,7 +237,8 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
       TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
       Messdaten(KELMDB, TaMessdaten), PrintAuftrag(KELMDB, TaAuftraege),
       PrintMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
-      delMessdaten(KELMDB), m_program(program), m_orderColumns(KELMDB), m_deleteRecord(KELMDB)
+      delMessdaten(KELMDB), m_program(program), m_orderColumns(KELMDB), m_deleteRecord(KELMDB),
+      m_orderByKey(KELMDB), m_orderByNumber(KELMDB), m_numberTaken(KELMDB), m_orderNumbers(KELMDB)
 {
     const QStringList orderCols = orderColumns();
     setupOrderDataset(Auftraege,
@@ -198,6 +264,14 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
     m_orderColumns.setSql("SELECT SATZNR, ZEITPUNKT, EREIGNIS, " +
                           OrderColumns::numericNames().join(", ") +
                           " FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey ORDER BY SATZNR");
+    const QString orderSelect = "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE";
+    m_orderByKey.setSql(orderSelect + " WHERE AUFTRAGKEY = :Auftragkey");
+    m_orderByNumber.setSql(orderSelect +
+                           " WHERE UPPER(MESSNR) = UPPER(CAST(:Messnr AS VARCHAR(32000)))"
+                           " ORDER BY MESSNR");
+    m_numberTaken.setSql(QStringLiteral("SELECT COUNT(*) FROM AUFTRAEGE WHERE UPPER(MESSNR) = "
+                                        "UPPER(CAST(:MESSNR AS VARCHAR(32000)))"));
+    m_orderNumbers.setSql(QStringLiteral("SELECT MESSNR FROM AUFTRAEGE ORDER BY MESSNR"));
     m_deleteRecord.setSql(QStringLiteral(
         "DELETE FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey AND SATZNR = :Satznr"));
     KeepLocalZoneLoaded();
@@ -271,99 +345,81 @@ void TDMKELM::ComputeDerivedValues()
     if (!Auftraege.isOpen() || !Auftraege.isEditing())
         return;
     try {
-        const double a =
-            Auftraege.value("PELLET").toString().compare("DIODE", Qt::CaseInsensitive) == 0 ? 4 : 2;
-        Auftraege.setValue("U_S", number(Auftraege.value("PROZ_AUFDRUCK")) / 100 *
-                                      number(Auftraege.value("U_AUFDRUCK")));
-        const double p =
-            number(Auftraege.value("I_RM_MAX")) / 1000 * number(Auftraege.value("U_S"));
-        Auftraege.setValue("T_C", number(Auftraege.value("T_VJ")) -
-                                      number(Auftraege.value("R_THJC")) * p / a);
+        Dataset& d = Auftraege;
+        const DerivedValues v = ComputeOrderValues(
+            d.value("PELLET").toString(), number(d.value("U_AUFDRUCK")),
+            number(d.value("PROZ_AUFDRUCK")), number(d.value("I_RM_MAX")), number(d.value("T_VJ")),
+            number(d.value("R_THJC")), PelletMatch::Exact);
+        d.setValue("U_S", v.uS);
+        d.setValue("T_C", v.tC);
     } catch (const DbError&) {
     }
 }
 
-bool TDMKELM::findBy(const QString& field, const QString& value, TAuftragskopf& header)
+bool TDMKELM::readOrderRow(FbStatement& st,
+                           const std::function<bool(const QVector<QVariant>&)>& wanted,
+                           TAuftragskopf& header)
 {
-    if (!KELMDB.connected() || !Auftraege.isOpen())
-        return false;
-    Auftraege.setFilter(field, value);
-    Auftraege.setFiltered(true);
-    FilterOff off{Auftraege};
-    Auftraege.refresh();
-    if (Auftraege.recordCount() == 0)
-        return false;
-    Auftraege.first();
-    LoadOrderHeader(header);
-    return true;
+    QVector<QVariant> row;
+    bool found = false;
+    try {
+        st.open(TaAuftraege);
+        while (!found && st.fetch()) {
+            st.readRow(row);
+            found = wanted(row);
+        }
+        st.close();
+        TaAuftraege.commit();
+    } catch (...) {
+        st.close();
+        TaAuftraege.rollback();
+        throw;
+    }
+    if (found) {
+        const QHash<QString, int>& index = orderColumnIndex();
+        fillHeader([&](const QString& f) { return row.value(index.value(f, -1)); }, header);
+    }
+    return found;
 }
 
 bool TDMKELM::FindOrderByNumber(const QString& number, TAuftragskopf& header)
 {
-    return findBy("MESSNR", number, header);
+    if (!KELMDB.connected() || !FitsCp1252(number))
+        return false;
+    m_orderByNumber.setParam("Messnr", number);
+    // The database compares with its own rules for letter case and trailing blanks; the
+    // order's number must equal the text as the operator gave it.
+    const int messnr = orderColumnIndex().value("MESSNR");
+    const bool found = readOrderRow(
+        m_orderByNumber,
+        [&](const QVector<QVariant>& row) {
+            return row.value(messnr).toString().compare(number, Qt::CaseInsensitive) == 0;
+        },
+        header);
+    // Windows bound to Auftraege show the order found, as stored now.
+    if (found && Auftraege.isOpen() && !Auftraege.isEditing()) {
+        const QVariant key = header.AUFTRAGKEY;
+        if (!Auftraege.locate("AUFTRAGKEY", key)) {
+            Auftraege.refresh();
+            Auftraege.locate("AUFTRAGKEY", key);
+        }
+        Auftraege.refreshCurrentRow();
+    }
+    return found;
 }
 
 bool TDMKELM::FindOrderByKey(int key, TAuftragskopf& header)
 {
-    return findBy("AUFTRAGKEY", QString::number(key), header);
+    if (!KELMDB.connected())
+        return false;
+    m_orderByKey.setParam("Auftragkey", key);
+    return readOrderRow(
+        m_orderByKey, [](const QVector<QVariant>&) { return true; }, header);
 }
 
 void TDMKELM::LoadOrderHeader(TAuftragskopf& h)
 {
-    const Dataset& d = Auftraege;
-    auto text = [&](const char* f) { return d.value(QLatin1String(f)).toString(); };
-    auto integer = [&](const char* f) { return d.value(QLatin1String(f)).toInt(); };
-    auto real = [&](const char* f) { return number(d.value(QLatin1String(f))); };
-    auto flag = [&](const char* f) { return d.value(QLatin1String(f)).toInt() == 1; };
-    h.AUFTRAGKEY = integer("AUFTRAGKEY");
-    h.MESSNR = text("MESSNR");
-    h.CHARGENNR = text("CHARGENNR");
-    h.BEDIENER = text("BEDIENER");
-    h.DATUM = d.value("DATUM").toDateTime();
-    const int status = TextIndex(OrderStates(), text("STATUS"));
-    if (status >= 0)
-        h.StatusIndex = static_cast<uint8_t>(status);
-    h.STRANG = text("STRANG");
-    h.DATENPFAD = text("DATENPFAD");
-    h.KOMMENTAR = text("KOMMENTAR");
-    h.BAUELEMENT = text("BAUELEMENT");
-    h.ANZ_ELEMENTE = integer("ANZ_ELEMENTE");
-    h.PELLET = text("PELLET");
-    const int generator = TextIndex(GeneratorConfigNames(), text("GENERATORKONFIG"));
-    if (generator >= 0)
-        h.GeneratorIndex = static_cast<uint8_t>(generator);
-    h.U_AUFDRUCK = real("U_AUFDRUCK");
-    h.PROZ_AUFDRUCK = real("PROZ_AUFDRUCK");
-    h.I_RM_MAX = real("I_RM_MAX");
-    h.I_RM_SUM_MAX = real("I_RM_SUM_MAX");
-    h.T_VJ = real("T_VJ");
-    h.R_THJC = real("R_THJC");
-    h.T_C = real("T_C");
-    h.U_S = real("U_S");
-    for (int i = 0; i < 10; ++i) {
-        const QString p = ZeroPad(i + 1, 2);
-        h.DeviceNamesA[i] = d.value("BT_" + p + "A_NAME").toString().left(20);
-        h.DeviceUsedA[i] = TextToBool(d.value("BT_" + p + "A_USED").toString());
-        h.DeviceNamesB[i] = d.value("BT_" + p + "B_NAME").toString().left(20);
-        h.DeviceUsedB[i] = TextToBool(d.value("BT_" + p + "B_USED").toString());
-    }
-    const int g = h.GeneratorIndex;
-    h.PositiveHalfWave = g == 1 || g == 2 || g == 4 || g == 6;
-    h.NegativeHalfWave = g == 1 || g == 3 || g == 5 || g == 7;
-    h.DAUER_1_STD = integer("DAUER_1_STD");
-    h.SPEICHERFREQ_1_MIN = integer("SPEICHERFREQ_1_MIN");
-    h.SPEICHERFREQ_GESAMT_MIN = integer("SPEICHERFREQ_GESAMT_MIN");
-    h.DAUER_GESAMT_STD = integer("DAUER_GESAMT_STD");
-    h.ANZAHLDATENSAETZE = integer("ANZAHLDATENSAETZE");
-    h.RESTLAUFZEIT = real("RESTLAUFZEIT");
-    h.TEMP_IN_STUFEN = flag("TEMP_IN_STUFEN");
-    h.SPANNUNG_WENN_TEMP = flag("SPANNUNG_WENN_TEMP");
-    h.SPANNUNGSRAMPE = flag("SPANNUNGSRAMPE");
-    h.SPANNUNGSRAMPE_V_S = real("SPANNUNGSRAMPE_V_S");
-    h.TEMP_KORREKTUR = flag("TEMP_KORREKTUR");
-    h.KUEHLEN_AM_ENDE = flag("KUEHLEN_AM_ENDE");
-    h.ABSCHALTEN_JEDEC = flag("ABSCHALTEN_JEDEC");
-    h.ABSCHALT_TEMP = real("ABSCHALT_TEMP");
+    fillHeader([this](const QString& f) { return Auftraege.value(f); }, h);
 }
 
 void TDMKELM::SetNewOrderDefaults()
@@ -496,4 +552,113 @@ void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
     m_deleteRecord.setParam("Auftragkey", auftragKey);
     m_deleteRecord.setParam("Satznr", satzNr);
     m_deleteRecord.executeCommitted(TaKELM);
+}
+
+void TDMKELM::insertOrder()
+{
+    Auftraege.insert();
+    SetNewOrderDefaults();
+}
+
+void TDMKELM::copyOrder()
+{
+    Dataset& d = Auftraege;
+    if (d.recNo() < 0 && !d.isEditing())
+        throw DbError(QStringLiteral("Kein Auftrag zum Kopieren"));
+    QVector<std::pair<QString, QVariant>> source;
+    for (const QString& f : d.fieldNames())
+        source.append({f, d.value(f)});
+    d.insert();
+    for (const auto& [field, value] : source) {
+        if (d.isNull(field) && value.isValid())
+            d.setValue(field, value);
+    }
+    // The copy starts afresh; its key comes from the database when it is posted.
+    d.setValue("RESTLAUFZEIT", d.value("DAUER_GESAMT_STD").toDouble());
+    d.setValue("STATUS", OrderStates().at(0));
+    d.setValue("ANZAHLDATENSAETZE", 0);
+    d.setValue("MESSNR", d.value("MESSNR").toString() + QStringLiteral("-Neu"));
+}
+
+int TDMKELM::deleteOrder()
+{
+    Dataset& d = Auftraege;
+    if (d.state() == Dataset::State::Insert || d.recNo() < 0)
+        return 0;
+    const int key = d.value("AUFTRAGKEY").toInt();
+    d.remove();
+    if (key > 0)
+        DeleteOrderRecords(key);
+    return key;
+}
+
+bool TDMKELM::orderNumberTaken(const QString& number)
+{
+    if (!KELMDB.connected())
+        return false;
+    if (!FitsCp1252(number))
+        return false;
+    FbStatement& q = m_numberTaken;
+    try {
+        q.setParam("MESSNR", number);
+        q.open(TaAuftraege);
+        const bool taken = q.fetch() && q.intValue(0) > 0;
+        q.close();
+        TaAuftraege.commit();
+        return taken;
+    } catch (...) {
+        q.close();
+        TaAuftraege.rollback();
+        throw;
+    }
+}
+
+QStringList TDMKELM::orderNumbers()
+{
+    if (!KELMDB.connected())
+        return {};
+    QStringList numbers;
+    FbStatement& q = m_orderNumbers;
+    try {
+        q.open(TaAuftraege);
+        while (q.fetch())
+            numbers << q.textValue(0);
+        q.close();
+        TaAuftraege.commit();
+    } catch (...) {
+        q.close();
+        TaAuftraege.rollback();
+        throw;
+    }
+    return numbers;
+}
+
+void TDMKELM::refreshOrders()
+{
+    if (!KELMDB.connected())
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    Auftraege.refresh();
+}
+
+void TDMKELM::selectOrderRecords(int auftragKey)
+{
+    Messdaten.close();
+    Messdaten.setParam("Auftragkey", fitsRecordKey(auftragKey) ? QVariant(auftragKey) : QVariant());
+    Messdaten.open();
+}
+
+void TDMKELM::closeDatasets()
+{
+    for (Dataset* ds : {&Auftraege, &Messdaten, &PrintAuftrag, &PrintMessdaten})
+        ds->close();
+}
+
+void TDMKELM::RecomputeOrderValues(TAuftragskopf& h)
+{
+    const DerivedValues v = ComputeOrderValues(h.PELLET, h.U_AUFDRUCK, h.PROZ_AUFDRUCK, h.I_RM_MAX,
+                                               h.T_VJ, h.R_THJC, PelletMatch::IgnoreBlanks);
+    h.TcDivisor = v.tcDivisor;
+    h.U_S = v.uS;
+    h.BlockingPower = v.blockingPower;
+    h.T_C = v.tC;
 }

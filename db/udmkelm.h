@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 enum class KelmProgram { Evaluation, Administration, Strand };
 
@@ -41,6 +42,27 @@ public:
     void SetNewOrderDefaults();
     void DeleteOrderRecords(int key);
     int StrandIsModulePlace(const QString& identifier) const;
+
+    // Typed operations; all throw DbError on a database failure unless said otherwise.
+
+    // A new order in Auftraege (insert state) with SetNewOrderDefaults applied.
+    void insertOrder();
+    // A copy of the current order as a new, unposted row: empty fields take the source's
+    // values; state "Angelegt", no records, the full run time left, MESSNR + "-Neu".
+    void copyOrder();
+    // Deletes the current order, then its records; returns its key (0: nothing deleted).
+    int deleteOrder();
+    // Whether an order with this number exists, without regard to letter case.
+    bool orderNumberTaken(const QString& number);
+    // Every order's MESSNR in MESSNR order, read afresh (empty without connection).
+    QStringList orderNumbers();
+    // Auftraege read again, keeping its current row.
+    void refreshOrders();
+    // Messdaten opened on the records of one order.
+    void selectOrderRecords(int auftragKey);
+    void closeDatasets();
+    // The strand program's recomputation of the header's derived values.
+    static void RecomputeOrderValues(TAuftragskopf& header);
 
     // Runs a procedure call or query in TaKELM and commits at once; on failure rolls back and
     // throws DbError (also without connection).
@@ -71,9 +93,14 @@ public:
 
 private:
     void shutDown();
-    bool findBy(const QString& field, const QString& value, TAuftragskopf& header);
+    bool readOrderRow(FbStatement& st, const std::function<bool(const QVector<QVariant>&)>& wanted,
+                      TAuftragskopf& header);
 
     KelmProgram m_program;
     FbStatement m_orderColumns;
     FbStatement m_deleteRecord;
+    FbStatement m_orderByKey;
+    FbStatement m_orderByNumber;
+    FbStatement m_numberTaken;
+    FbStatement m_orderNumbers;
 };

@@ -296,7 +296,8 @@ private slots:
     {
         const int key = insertOrder("MESSNR, CHARGENNR, BEDIENER", "'UPD-1', 'C-1', 'A'");
         TAuftragskopf h;
-        QVERIFY(m_dm->FindOrderByKey(key, h));
+        QVERIFY(m_dm->FindOrderByNumber("UPD-1", h)); // and Auftraege shows it
+        QCOMPARE(h.AUFTRAGKEY, key);
         Dataset& a = m_dm->Auftraege;
         a.setValue("MESSNR", "UPD-CHANGED"); // auto-edit of the editable source
         a.setValue("CHARGENNR", "C-CHANGED");
@@ -425,11 +426,9 @@ private slots:
         QVERIFY2(row.contains("Beendet User") && row.contains("997.50") && row.contains("C-REC"),
                  qPrintable(row));
         // The order editor's deletion: the order first, then its records.
-        m_dm->Auftraege.refresh();
         TAuftragskopf other;
-        QVERIFY(m_dm->FindOrderByKey(key, other));
-        m_dm->Auftraege.remove();
-        m_dm->DeleteOrderRecords(key);
+        QVERIFY(m_dm->FindOrderByNumber("REC-1", other));
+        QCOMPARE(m_dm->deleteOrder(), key);
         const QString left = isql(QStringLiteral("SELECT COUNT(*) AS N FROM MESSDATEN WHERE "
                                                  "AUFTRAGKEY = %1; SELECT COUNT(*) AS N FROM "
                                                  "AUFTRAEGE WHERE AUFTRAGKEY = %1;")
