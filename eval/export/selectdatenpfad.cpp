@@ -19,6 +19,10 @@ SelectDatenpfad::SelectDatenpfad(QWidget* parent, const QString& startDirectory)
     setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
     setLabelText(QFileDialog::FileName, QStringLiteral("Verzeichnis:"));
+    setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    setNameFilter(QStringLiteral("Verzeichnisse (*)"));
+    // The list view has no column headers, which Qt would show in English.
+    setViewMode(QFileDialog::List);
 }
 
 QString SelectDatenpfad::choose(QWidget* parent, const QString& startDirectory)
