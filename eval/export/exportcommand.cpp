@@ -99,8 +99,10 @@ QString ExportCommandHelp()
 
 bool IsExportCommand(int argc, char** argv)
 {
+    // Qt's own options (-platform, -style ...) have one dash and stay with the window.
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] && argv[i][0] == '-')
+        const QByteArray a = argv[i];
+        if (a.startsWith("--") || a == "-h")
             return true;
     }
     return false;
