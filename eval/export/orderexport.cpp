@@ -120,6 +120,8 @@ ExportResult OrderExport::ExportOrderToXls(const TAuftragskopf& header, const Or
                                            const QString& directory, const ExportProgress& progress,
                                            const QDate& today)
 {
+    if (directory.trimmed().isEmpty())
+        return failed(QString(), QStringLiteral("Es ist kein Exportverzeichnis angegeben."));
     const QString fileName = xlsFileName(directory, header);
     const QString subdirectory = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(subdirectory))

@@ -225,6 +225,12 @@ private slots:
                                     "geschrieben werden"),
                  qPrintable(r.error));
         QCOMPARE(filesBelow(taken), QStringList());
+
+        // No directory at all must not mean the file-system root.
+        r = OrderExport::ExportOrderToXls(h, FixtureColumns(2), QString());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("Es ist kein Exportverzeichnis angegeben."));
+        QVERIFY(!QFileInfo::exists("/AB123"));
     }
 
     void rememberedDirectoryWrittenOnlyOnChange()
