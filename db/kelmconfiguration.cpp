@@ -64,7 +64,7 @@ QString KelmConfiguration::databasePassword()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     // Looked up without the usual write-back of a default.
-    for (const auto& [key, value] : IniSectionEntries("Path")) {
+    for (const auto& [key, value] : iniSectionEntries("Path")) {
         if (key.compare(QLatin1String("KELM412DB_Passwort"), Qt::CaseInsensitive) == 0 &&
             !value.isEmpty())
             return value;

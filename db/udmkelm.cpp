@@ -314,7 +314,7 @@ void TDMKELM::DataModuleCreate()
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
-        ShowMessageBox(BoxKind::Error, e.text());
+        showMessageBox(BoxKind::Error, e.text());
     }
     ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
 }
@@ -435,7 +435,7 @@ void TDMKELM::SetNewOrderDefaults()
     };
     fill("MESSNR", "M" + ddmmyyyy);
     fill("CHARGENNR", "C" + ddmmyyyy);
-    fill("DATENPFAD", StandardPath("Datapath"));
+    fill("DATENPFAD", standardPath("Datapath"));
     fill("DATUM", QDateTime::currentDateTime());
     fill("U_AUFDRUCK", 1000.0);
     fill("PROZ_AUFDRUCK", 100.0);
