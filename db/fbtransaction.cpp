@@ -25,6 +25,10 @@ FbTransaction::FbTransaction(FbDatabase& db, Kind kind) : m_db(db)
         const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait, isc_tpb_read_committed,
                             isc_tpb_rec_version};
         m_tpb = QByteArray(tpb, sizeof tpb);
+    } else if (kind == Kind::ReadOnly) {
+        const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_nowait, isc_tpb_read_committed,
+                            isc_tpb_rec_version};
+        m_tpb = QByteArray(tpb, sizeof tpb);
     }
 }
 

@@ -15,7 +15,8 @@ class FbTransaction
 public:
     enum class Kind {
         ServerDefault, // empty parameter block: the server's default behaviour
-        ReadCommitted  // write, nowait, rec_version, read_committed
+        ReadCommitted, // write, nowait, rec_version, read_committed
+        ReadOnly       // read, nowait, rec_version, read_committed: ends without a disk write
     };
 
     FbTransaction(FbDatabase& db, Kind kind);

@@ -232,28 +232,29 @@ TAuftragskopf& Auftragskopf()
 }
 
 TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
-    : QObject(parent), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
+    : QObject(parent), m_program(program), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
       TaAuftraege(KELMDB, FbTransaction::Kind::ReadCommitted),
-      TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
-      Messdaten(KELMDB, TaMessdaten), PrintAuftrag(KELMDB, TaAuftraege),
-      PrintMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
-      delMessdaten(KELMDB), m_program(program), m_orderColumns(KELMDB), m_deleteRecord(KELMDB),
-      m_orderByKey(KELMDB), m_orderByNumber(KELMDB), m_numberTaken(KELMDB), m_orderNumbers(KELMDB)
+      TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted),
+      m_reads(KELMDB, FbTransaction::Kind::ReadOnly), m_auftraege(KELMDB, TaAuftraege),
+      m_messdaten(KELMDB, TaMessdaten), m_printAuftrag(KELMDB, TaAuftraege),
+      m_printMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
+      delMessdaten(KELMDB), m_orderColumns(KELMDB), m_deleteRecord(KELMDB), m_orderByKey(KELMDB),
+      m_orderByNumber(KELMDB), m_numberTaken(KELMDB), m_orderNumbers(KELMDB)
 {
     const QStringList orderCols = orderColumns();
-    setupOrderDataset(Auftraege,
+    setupOrderDataset(m_auftraege,
                       "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE ORDER BY MESSNR");
-    setupOrderDataset(PrintAuftrag,
+    setupOrderDataset(m_printAuftrag,
                       program == KelmProgram::Administration
                           ? "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE ORDER BY MESSNR"
                           : "SELECT " + orderCols.join(", ") +
                                 " FROM AUFTRAEGE WHERE AUFTRAGKEY = :Auftragkey");
-    setupRecordDataset(Messdaten);
-    setupRecordDataset(PrintMessdaten);
-    Auftraege.setAutoEdit(true);
-    Auftraege.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
-    PrintAuftrag.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
-    connect(&Auftraege, &Dataset::dataChanged, this, &TDMKELM::DSAuftraegeDataChange);
+    setupRecordDataset(m_messdaten);
+    setupRecordDataset(m_printMessdaten);
+    m_auftraege.setAutoEdit(true);
+    m_auftraege.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
+    m_printAuftrag.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
+    connect(&m_auftraege, &Dataset::dataChanged, this, &TDMKELM::DSAuftraegeDataChange);
 
     Ins_Messdaten.setSql("EXECUTE PROCEDURE INS_MESSDATENSATZ(" + params(recordProcedureParams()) +
                          ")");
@@ -285,9 +286,9 @@ TDMKELM::~TDMKELM()
 
 void TDMKELM::shutDown()
 {
-    for (Dataset* ds : {&Auftraege, &Messdaten, &PrintAuftrag, &PrintMessdaten})
+    for (Dataset* ds : {&m_auftraege, &m_messdaten, &m_printAuftrag, &m_printMessdaten})
         ds->close();
-    for (FbTransaction* t : {&TaKELM, &TaAuftraege, &TaMessdaten})
+    for (FbTransaction* t : {&TaKELM, &TaAuftraege, &TaMessdaten, &m_reads})
         t->rollback();
     KELMDB.disconnect();
 }
@@ -297,7 +298,7 @@ void TDMKELM::DataModuleCreate()
     QElapsedTimer took;
     took.start();
     shutDown();
-    Computing = false;
+    m_computing = false;
     IniOpen();
     FbDatabase::Params p;
     p.database = IniReadExpanded("Path", "KELM412DB", AppPath() + "/Data/kelm412V2.fdb");
@@ -309,8 +310,8 @@ void TDMKELM::DataModuleCreate()
     WriteLog("Datenbank", "Verbindung zu " + p.database);
     try {
         KELMDB.connect(p);
-        Auftraege.open();
-        Messdaten.open();
+        m_auftraege.open();
+        m_messdaten.open();
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
@@ -331,21 +332,21 @@ void TDMKELM::AuftraegeAfterPost(Dataset&)
 
 void TDMKELM::DSAuftraegeDataChange(const QString&)
 {
-    if (!Computing)
+    if (!m_computing)
         ComputeDerivedValues();
 }
 
 void TDMKELM::ComputeDerivedValues()
 {
-    Computing = true;
+    m_computing = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{Computing};
-    if (!Auftraege.isOpen() || !Auftraege.isEditing())
+    } reset{m_computing};
+    if (!m_auftraege.isOpen() || !m_auftraege.isEditing())
         return;
     try {
-        Dataset& d = Auftraege;
+        Dataset& d = m_auftraege;
         const DerivedValues v = ComputeOrderValues(
             d.value("PELLET").toString(), number(d.value("U_AUFDRUCK")),
             number(d.value("PROZ_AUFDRUCK")), number(d.value("I_RM_MAX")), number(d.value("T_VJ")),
@@ -363,16 +364,16 @@ bool TDMKELM::readOrderRow(FbStatement& st,
     QVector<QVariant> row;
     bool found = false;
     try {
-        st.open(TaAuftraege);
+        st.open(m_reads);
         while (!found && st.fetch()) {
             st.readRow(row);
             found = wanted(row);
         }
         st.close();
-        TaAuftraege.commit();
+        m_reads.commit();
     } catch (...) {
         st.close();
-        TaAuftraege.rollback();
+        m_reads.rollback();
         throw;
     }
     if (found) {
@@ -384,7 +385,7 @@ bool TDMKELM::readOrderRow(FbStatement& st,
 
 bool TDMKELM::FindOrderByNumber(const QString& number, TAuftragskopf& header)
 {
-    if (!KELMDB.connected() || !FitsCp1252(number))
+    if (!KELMDB.connected() || !fitsCp1252(number))
         return false;
     m_orderByNumber.setParam("Messnr", number);
     // The database compares with its own rules for letter case and trailing blanks; the
@@ -397,13 +398,13 @@ bool TDMKELM::FindOrderByNumber(const QString& number, TAuftragskopf& header)
         },
         header);
     // Windows bound to Auftraege show the order found, as stored now.
-    if (found && Auftraege.isOpen() && !Auftraege.isEditing()) {
+    if (found && m_auftraege.isOpen() && !m_auftraege.isEditing()) {
         const QVariant key = header.AUFTRAGKEY;
-        if (!Auftraege.locate("AUFTRAGKEY", key)) {
-            Auftraege.refresh();
-            Auftraege.locate("AUFTRAGKEY", key);
+        if (!m_auftraege.locate("AUFTRAGKEY", key)) {
+            m_auftraege.refresh();
+            m_auftraege.locate("AUFTRAGKEY", key);
         }
-        Auftraege.refreshCurrentRow();
+        m_auftraege.refreshCurrentRow();
     }
     return found;
 }
@@ -419,12 +420,12 @@ bool TDMKELM::FindOrderByKey(int key, TAuftragskopf& header)
 
 void TDMKELM::LoadOrderHeader(TAuftragskopf& h)
 {
-    fillHeader([this](const QString& f) { return Auftraege.value(f); }, h);
+    fillHeader([this](const QString& f) { return m_auftraege.value(f); }, h);
 }
 
 void TDMKELM::SetNewOrderDefaults()
 {
-    Dataset& d = Auftraege;
+    Dataset& d = m_auftraege;
     if (!d.isEditing())
         return;
     const QDate today = QDate::currentDate();
@@ -466,7 +467,7 @@ void TDMKELM::DeleteOrderRecords(int key)
 {
     try {
         delMessdaten.setParam("Auftragkey", key);
-        Execute(delMessdaten);
+        execute(delMessdaten);
     } catch (const DbError&) {
     }
 }
@@ -480,12 +481,12 @@ int TDMKELM::StrandIsModulePlace(const QString& identifier) const
     return -1;
 }
 
-void TDMKELM::Execute(FbStatement& call)
+void TDMKELM::execute(FbStatement& call)
 {
     call.executeCommitted(TaKELM);
 }
 
-void TDMKELM::UpdateOrderState(const TAuftragskopf& h)
+void TDMKELM::updateOrderState(const TAuftragskopf& h)
 {
     upd_Auftrag.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
     upd_Auftrag.setParam("CHARGENNR", h.CHARGENNR);
@@ -495,7 +496,7 @@ void TDMKELM::UpdateOrderState(const TAuftragskopf& h)
     upd_Auftrag.setParam("ANZAHLDATENSAETZE", h.ANZAHLDATENSAETZE);
     upd_Auftrag.setParam("RESTLAUFZEIT", h.RESTLAUFZEIT);
     upd_Auftrag.setParam("STATUS", OrderStates().value(h.StatusIndex));
-    Execute(upd_Auftrag);
+    execute(upd_Auftrag);
 }
 
 OrderColumns TDMKELM::readOrderColumns(int auftragKey)
@@ -509,7 +510,7 @@ OrderColumns TDMKELM::readOrderColumns(int auftragKey)
     FbStatement& st = m_orderColumns;
     try {
         st.setParam("Auftragkey", auftragKey);
-        st.open(TaMessdaten);
+        st.open(m_reads);
         while (st.fetch()) {
             c.satzNr.push_back(static_cast<int>(st.intValue(0)));
             c.zeitpunkt.push_back(st.wallClockMsecs(1));
@@ -518,10 +519,10 @@ OrderColumns TDMKELM::readOrderColumns(int auftragKey)
                 c.values[size_t(i)].push_back(st.doubleValue(3 + i));
         }
         st.close();
-        TaMessdaten.commit();
+        m_reads.commit();
     } catch (...) {
         st.close();
-        TaMessdaten.rollback();
+        m_reads.rollback();
         throw;
     }
     return c;
@@ -540,7 +541,7 @@ void TDMKELM::storeMeasurementRecord(const MeasurementRow& row)
         const double v = row.values[size_t(i)];
         s.setParam(names[i], std::isnan(v) ? QVariant() : QVariant(v));
     }
-    Execute(s);
+    execute(s);
 }
 
 void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
@@ -556,13 +557,13 @@ void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
 
 void TDMKELM::insertOrder()
 {
-    Auftraege.insert();
+    m_auftraege.insert();
     SetNewOrderDefaults();
 }
 
 void TDMKELM::copyOrder()
 {
-    Dataset& d = Auftraege;
+    Dataset& d = m_auftraege;
     if (d.recNo() < 0 && !d.isEditing())
         throw DbError(QStringLiteral("Kein Auftrag zum Kopieren"));
     QVector<std::pair<QString, QVariant>> source;
@@ -582,7 +583,7 @@ void TDMKELM::copyOrder()
 
 int TDMKELM::deleteOrder()
 {
-    Dataset& d = Auftraege;
+    Dataset& d = m_auftraege;
     if (d.state() == Dataset::State::Insert || d.recNo() < 0)
         return 0;
     const int key = d.value("AUFTRAGKEY").toInt();
@@ -596,19 +597,19 @@ bool TDMKELM::orderNumberTaken(const QString& number)
 {
     if (!KELMDB.connected())
         return false;
-    if (!FitsCp1252(number))
+    if (!fitsCp1252(number))
         return false;
     FbStatement& q = m_numberTaken;
     try {
         q.setParam("MESSNR", number);
-        q.open(TaAuftraege);
+        q.open(m_reads);
         const bool taken = q.fetch() && q.intValue(0) > 0;
         q.close();
-        TaAuftraege.commit();
+        m_reads.commit();
         return taken;
     } catch (...) {
         q.close();
-        TaAuftraege.rollback();
+        m_reads.rollback();
         throw;
     }
 }
@@ -620,14 +621,14 @@ QStringList TDMKELM::orderNumbers()
     QStringList numbers;
     FbStatement& q = m_orderNumbers;
     try {
-        q.open(TaAuftraege);
+        q.open(m_reads);
         while (q.fetch())
             numbers << q.textValue(0);
         q.close();
-        TaAuftraege.commit();
+        m_reads.commit();
     } catch (...) {
         q.close();
-        TaAuftraege.rollback();
+        m_reads.rollback();
         throw;
     }
     return numbers;
@@ -637,28 +638,24 @@ void TDMKELM::refreshOrders()
 {
     if (!KELMDB.connected())
         throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
-    Auftraege.refresh();
+    m_auftraege.refresh();
 }
 
 void TDMKELM::selectOrderRecords(int auftragKey)
 {
-    Messdaten.close();
-    Messdaten.setParam("Auftragkey", fitsRecordKey(auftragKey) ? QVariant(auftragKey) : QVariant());
-    Messdaten.open();
+    m_messdaten.close();
+    m_messdaten.setParam("Auftragkey",
+                         fitsRecordKey(auftragKey) ? QVariant(auftragKey) : QVariant());
+    m_messdaten.open();
 }
 
 void TDMKELM::closeDatasets()
 {
-    for (Dataset* ds : {&Auftraege, &Messdaten, &PrintAuftrag, &PrintMessdaten})
+    for (Dataset* ds : {&m_auftraege, &m_messdaten, &m_printAuftrag, &m_printMessdaten})
         ds->close();
 }
 
-void TDMKELM::RecomputeOrderValues(TAuftragskopf& h)
+void TDMKELM::closeDatabase()
 {
-    const DerivedValues v = ComputeOrderValues(h.PELLET, h.U_AUFDRUCK, h.PROZ_AUFDRUCK, h.I_RM_MAX,
-                                               h.T_VJ, h.R_THJC, PelletMatch::IgnoreBlanks);
-    h.TcDivisor = v.tcDivisor;
-    h.U_S = v.uS;
-    h.BlockingPower = v.blockingPower;
-    h.T_C = v.tC;
+    shutDown();
 }

@@ -29,16 +29,24 @@ public:
     ~TDMKELM() override;
 
     KelmProgram program() const { return m_program; }
-    bool Connected() const { return KELMDB.connected(); }
+    bool connected() const { return KELMDB.connected(); }
+
+    // The datasets that windows bind to: the order list and editor (Auftraege), an order's
+    // records (Messdaten) and the report datasets.
+    Dataset& Auftraege() { return m_auftraege; }
+    Dataset& Messdaten() { return m_messdaten; }
+    Dataset& PrintAuftrag() { return m_printAuftrag; }
+    Dataset& PrintMessdaten() { return m_printMessdaten; }
+    // True while ComputeDerivedValues runs (its own data changes recompute nothing).
+    bool Computing() const { return m_computing; }
 
     void DataModuleCreate();
-    void AuftraegeAfterPost(Dataset& dataset);
-    void DSAuftraegeDataChange(const QString& field);
     void ComputeDerivedValues();
-    // Errors other than a missing connection pass on as DbError.
+    // Errors other than a missing connection pass on as DbError. FindOrderByNumber also moves
+    // Auftraege to the order found (the evaluation program's header fields show that row).
     bool FindOrderByNumber(const QString& number, TAuftragskopf& header);
     bool FindOrderByKey(int key, TAuftragskopf& header);
-    void LoadOrderHeader(TAuftragskopf& header);
+    void LoadOrderHeader(TAuftragskopf& header); // from the current row of Auftraege
     void SetNewOrderDefaults();
     void DeleteOrderRecords(int key);
     int StrandIsModulePlace(const QString& identifier) const;
@@ -61,46 +69,46 @@ public:
     // Messdaten opened on the records of one order.
     void selectOrderRecords(int auftragKey);
     void closeDatasets();
-    // The strand program's recomputation of the header's derived values.
-    static void RecomputeOrderValues(TAuftragskopf& header);
-
-    // Runs a procedure call or query in TaKELM and commits at once; on failure rolls back and
-    // throws DbError (also without connection).
-    void Execute(FbStatement& call);
+    // Closes the datasets and the connection (the evaluation program as it closes).
+    void closeDatabase();
     // UPD_AUFTRAG with the header's values; STATUS is the order-state text of StatusIndex.
-    void UpdateOrderState(const TAuftragskopf& header);
-
-    // INS_MESSDATENSATZ (ANZELEMENTE 0), committed at once. Throws DbError.
+    void updateOrderState(const TAuftragskopf& header);
+    // INS_MESSDATENSATZ (ANZELEMENTE 0), committed at once.
     void storeMeasurementRecord(const MeasurementRow& row);
-    // The records of one order as column arrays in ascending SATZNR. Throws DbError, also
-    // without connection; an order key beyond MESSDATEN's 16 bits has no records.
+    // The records of one order as column arrays in ascending SATZNR (also without connection
+    // an error); an order key beyond MESSDATEN's 16 bits has no records.
     OrderColumns readOrderColumns(int auftragKey);
-    // Deletes one record (raw data view) and commits. Throws DbError.
+    // Deletes one record (raw data view) and commits.
     void deleteMeasurementRecord(int auftragKey, int satzNr);
 
-    FbDatabase KELMDB;
-    FbTransaction TaKELM;
-    FbTransaction TaAuftraege;
-    FbTransaction TaMessdaten;
-    Dataset Auftraege;
-    Dataset Messdaten;
-    Dataset PrintAuftrag;
-    Dataset PrintMessdaten;
-    FbStatement Ins_Messdaten; // 63 parameters, named as in INS_MESSDATENSATZ
-    FbStatement upd_Auftrag;   // 8 parameters, named as in UPD_AUFTRAG
-    FbStatement delMessdaten;  // parameter Auftragkey
-    bool Computing = false;
-
 private:
+    void AuftraegeAfterPost(Dataset& dataset);
+    void DSAuftraegeDataChange(const QString& field);
+    // Runs a procedure call or query in TaKELM and commits at once; on failure rolls back and
+    // throws DbError (also without connection).
+    void execute(FbStatement& call);
     void shutDown();
     bool readOrderRow(FbStatement& st, const std::function<bool(const QVector<QVariant>&)>& wanted,
                       TAuftragskopf& header);
 
     KelmProgram m_program;
+    FbDatabase KELMDB;
+    FbTransaction TaKELM;
+    FbTransaction TaAuftraege;
+    FbTransaction TaMessdaten;
+    FbTransaction m_reads; // the typed reads: read-only, so ending one writes nothing
+    Dataset m_auftraege;
+    Dataset m_messdaten;
+    Dataset m_printAuftrag;
+    Dataset m_printMessdaten;
+    FbStatement Ins_Messdaten; // 63 parameters, named as in INS_MESSDATENSATZ
+    FbStatement upd_Auftrag;   // 8 parameters, named as in UPD_AUFTRAG
+    FbStatement delMessdaten;  // parameter Auftragkey
     FbStatement m_orderColumns;
     FbStatement m_deleteRecord;
     FbStatement m_orderByKey;
     FbStatement m_orderByNumber;
     FbStatement m_numberTaken;
     FbStatement m_orderNumbers;
+    bool m_computing = false;
 };

@@ -66,7 +66,7 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
     m_list = new QTableView(this);
     m_list->setObjectName("AuftraegeGrid");
     m_listModel = new OrderListModel(this);
-    auto* table = new DatasetTableModel(&m_dm.Auftraege, this);
+    auto* table = new DatasetTableModel(&m_dm.Auftraege(), this);
     table->setReadOnly(true);
     m_listModel->setSourceModel(table);
     m_list->setModel(m_listModel);
@@ -156,7 +156,7 @@ void TFoVorgabenMessreihe::listRowChanged()
     if (!current.isValid())
         return;
     const int row = m_listModel->mapToSource(current).row();
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     if (row == ds.recNo())
         return;
     if (m_editor.editing()) {
@@ -171,7 +171,7 @@ void TFoVorgabenMessreihe::listRowChanged()
 
 void TFoVorgabenMessreihe::selectCurrentRow()
 {
-    const int row = m_dm.Auftraege.recNo();
+    const int row = m_dm.Auftraege().recNo();
     if (row < 0 || !m_listModel->sourceModel())
         return;
     const QModelIndex idx = m_listModel->mapFromSource(m_listModel->sourceModel()->index(row, 0));

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         return 65;
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Evaluation);
-    if (!dm.Connected())
+    if (!dm.connected())
         return 66;
 
     QElapsedTimer t;

@@ -147,7 +147,7 @@ int RunExportCommand(int argc, char** argv)
     {
         shown.clear();
         TDMKELM dm(KelmProgram::Evaluation);
-        if (!dm.Connected()) {
+        if (!dm.connected()) {
             print(stderr, QStringLiteral("Die Datenbank ist nicht erreichbar: ") + reason());
             code = ExitDatabase;
         }
