@@ -93,7 +93,10 @@ void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const Prepare
     }
     painter.save();
     painter.translate(rect.topLeft());
-    painter.scale(rect.width() / w, rect.height() / h);
+    // Playing a picture back scales it by the devices' resolutions; take that out again.
+    const double dx = painter.device() ? double(picture.logicalDpiX()) / painter.device()->logicalDpiX() : 1;
+    const double dy = painter.device() ? double(picture.logicalDpiY()) / painter.device()->logicalDpiY() : 1;
+    painter.scale(rect.width() / w * dx, rect.height() / h * dy);
     painter.drawPicture(0, 0, picture);
     painter.restore();
 }
