@@ -160,13 +160,14 @@ bool ReportContext::resolve(const QStringList& parts, QVariant& value, QString& 
     }
     if (parts.size() == 2) {
         if (ReportDataset* ds = dataset(parts[0])) {
+            // A closed dataset knows its fields only once open.
+            if (!ensureOpen(*ds, error))
+                return false;
             const int field = ds->fieldIndex(parts[1]);
             if (field < 0) {
                 error = QStringLiteral("Datenfeld „%1.%2“ gibt es nicht").arg(ds->userName(), parts[1]);
                 return false;
             }
-            if (!ds->isOpen() && !ensureOpen(*ds, error))
-                return false;
             const int row = this->row(ds->userName());
             value = row < ds->rowCount() ? ds->value(row, field) : QVariant();
             return true;
@@ -206,13 +207,13 @@ bool ReportContext::column(const QStringList& parts, ReportColumn& column, QStri
         error = QStringLiteral("Datensatz „%1“ gibt es nicht").arg(parts.value(0));
         return false;
     }
+    if (!ensureOpen(*ds, error))
+        return false;
     const int field = ds->fieldIndex(parts[1]);
     if (field < 0) {
         error = QStringLiteral("Datenfeld „%1.%2“ gibt es nicht").arg(ds->userName(), parts[1]);
         return false;
     }
-    if (!ensureOpen(*ds, error))
-        return false;
     const QString key = (ds->userName() + '.' + parts[1]).toLower();
     auto it = m_columns.constFind(key);
     if (it == m_columns.constEnd())

@@ -1,0 +1,139 @@
+#include "reportbuttons.h"
+
+#include "dberror.h"
+#include "dbreportdataset.h"
+#include "udmkelm.h"
+#include "vxinit.h"
+#include "vxlib_fil.h"
+#include "vxlib_fr4.h"
+#include "vxlib_ini.h"
+#include "vxlib_notify.h"
+#include "vxlib_str.h"
+
+#include <QFileInfo>
+
+namespace {
+void setAxes(const ChartMaxima& chart, bool withX)
+{
+    if (withX)
+        SetVariable("XMax", chart.x);
+    SetVariable("IMax", chart.i);
+    SetVariable("TMax", chart.t);
+}
+
+void closePrintDatasets(TDMKELM& dm)
+{
+    for (Dataset* ds : {&dm.PrintAuftrag, &dm.PrintMessdaten}) {
+        try {
+            ds->close();
+        } catch (...) {
+        }
+    }
+}
+
+void setDetailVariables(const QString& label, const ChartMaxima& chart, bool preview)
+{
+    setAxes(chart, preview);
+    SetVariable("SerieIDRM", QString("I_DRM_" + label));
+    SetVariable("SerieIRRM", QString("I_RRM_" + label));
+    SetVariable("SerieT", QString("T_" + label.left(2)));
+    SetVariable("Title", QString("Prüfling " + label));
+}
+
+void setAllCurvesVariables(const ChartMaxima& chart, const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+{
+    setAxes(chart, true);
+    for (int i = 0; i < 20; ++i) {
+        // The list texts " 1A" .. "10B" in identifier form.
+        const QString text = QString("%1%2").arg(i % 10 + 1, 2).arg(i < 10 ? 'A' : 'B');
+        SetVariable("Kanal" + ToIdentifier(text) + "aktiv", devices[i]);
+    }
+    const QStringList curveTexts{"i R", "i D", "Temp"};
+    for (int k = 0; k < 3; ++k)
+        SetVariable("Kurve" + ToIdentifier(curveTexts[k]) + "aktiv", curves[k]);
+}
+} // namespace
+
+void ReportButtons::RegisterDataModule(TDMKELM& dm)
+{
+    static TDMKELM* registered = nullptr;
+    if (registered == &dm)
+        return;
+    registered = &dm;
+    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege), "Auftraege");
+    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten), "Messdaten");
+    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag), "PrintAuftrag");
+    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
+}
+
+QString ReportButtons::OverviewTemplate(const TAuftragskopf& order)
+{
+    return order.ANZ_ELEMENTE < 2 ? QStringLiteral("Uebersicht_a.fr3") : QStringLiteral("Uebersicht_ab.fr3");
+}
+
+QString ReportButtons::TemplatePath(const QString& templateName)
+{
+    return StandardPath("Reportspath") + '/' + templateName;
+}
+
+bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design)
+{
+    RegisterDataModule(dm);
+    bool result = false;
+    try {
+        dm.PrintAuftrag.setParam("Auftragkey", order.AUFTRAGKEY);
+        dm.PrintMessdaten.setParam("Auftragkey", order.AUFTRAGKEY);
+        dm.PrintAuftrag.open();
+        dm.PrintMessdaten.open();
+        const QString path = TemplatePath(templateName);
+        if (design)
+            result = TVxFr4::DesignReportFile(path, true);
+        else if (QFileInfo::exists(path))
+            result = TVxFr4::PreviewReportFile(path);
+    } catch (const DbError& e) {
+        ShowError(e.text());
+    } catch (...) {
+    }
+    closePrintDatasets(dm);
+    return result;
+}
+
+bool ReportButtons::OverviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+{
+    setAxes(chart, true);
+    SetVariable("UMax", uMax);
+    return run(dm, order, OverviewTemplate(order), false);
+}
+
+bool ReportButtons::OverviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+{
+    setAxes(chart, false);
+    SetVariable("UMax", uMax);
+    return run(dm, order, OverviewTemplate(order), true);
+}
+
+bool ReportButtons::DetailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+{
+    setDetailVariables(label, chart, true);
+    return run(dm, order, QStringLiteral("Detail.fr3"), false);
+}
+
+bool ReportButtons::DetailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+{
+    setDetailVariables(label, chart, false);
+    return run(dm, order, QStringLiteral("Detail.fr3"), true);
+}
+
+bool ReportButtons::AllCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                                     const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+{
+    setAllCurvesVariables(chart, devices, curves);
+    return run(dm, order, QStringLiteral("Alle.fr3"), false);
+}
+
+bool ReportButtons::AllCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                                    const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+{
+    setAllCurvesVariables(chart, devices, curves);
+    return run(dm, order, QStringLiteral("Alle.fr3"), true);
+}
