@@ -1,3 +1,4 @@
+#include "reportwindows.h"
 #include "showprobe.h"
 #include "uinotify.h"
 #include "vxinit.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     InstallUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
+    InstallReportWindows();
 
     QMainWindow window;
     window.setWindowTitle(ProductInfoLine());
