@@ -220,37 +220,31 @@ bool ReportPreview::findNext(const QString& text)
     return true;
 }
 
+bool ReportPreview::failed(const QString& error)
+{
+    m_messages->setVisible(true);
+    m_messages->setText(error);
+    return false;
+}
+
 bool ReportPreview::exportPdf(const QString& path)
 {
     QString error;
-    if (!ExportReportPdf(m_report, path, error, m_title)) {
-        m_messages->setVisible(true);
-        m_messages->setText(error);
-        return false;
-    }
-    return true;
+    return ExportReportPdf(m_report, path, error, m_title) || failed(error);
 }
 
 bool ReportPreview::savePrepared(const QString& path)
 {
     QString error;
-    if (!m_report.save(path, error)) {
-        m_messages->setVisible(true);
-        m_messages->setText(error);
-        return false;
-    }
-    return true;
+    return m_report.save(path, error) || failed(error);
 }
 
 bool ReportPreview::loadPrepared(const QString& path)
 {
     QString error;
     PreparedReport loaded;
-    if (!loaded.load(path, error)) {
-        m_messages->setVisible(true);
-        m_messages->setText(error);
-        return false;
-    }
+    if (!loaded.load(path, error))
+        return failed(error);
     m_report = std::move(loaded);
     m_view->setReport(&m_report);
     showPage(0);
@@ -262,8 +256,7 @@ void ReportPreview::printTo(QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
-        m_messages->setVisible(true);
-        m_messages->setText(QStringLiteral("Drucken nicht möglich"));
+        failed(QStringLiteral("Drucken nicht möglich"));
         return;
     }
     int from = 0, to = m_report.pageCount() - 1;

@@ -45,6 +45,7 @@ private:
     void updateNavigator();
     void showMessages();
     void printTo(QPrinter& printer);
+    bool failed(const QString& error); // shows it in the message line
 
     PreparedReport m_report;
     QString m_title;
