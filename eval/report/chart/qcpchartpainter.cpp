@@ -86,6 +86,20 @@ void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const Prepare
     QCustomPlot plot;
     plot.setGeometry(0, 0, w, h);
     configure(plot, chart);
+    if (w < 350) {
+        // A small chart (twenty on a page) gets smaller labels and fewer ticks, so they do not
+        // run into each other.
+        for (QCPAxis* axis : {plot.xAxis, plot.yAxis, plot.yAxis2}) {
+            axis->setTickLabelFont(QFont(QStringLiteral("Arial"), 6));
+            axis->setLabelFont(QFont(QStringLiteral("Arial"), 6));
+            axis->ticker()->setTickCount(w < 220 ? 3 : 4);
+            axis->setPadding(1);
+            axis->setLabelPadding(1);
+        }
+        plot.plotLayout()->setMargins(QMargins(1, 1, 1, 1));
+        if (auto* title = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0)))
+            title->setFont(QFont(QStringLiteral("Arial"), 7, QFont::Bold));
+    }
     {
         QCPPainter qp(&picture);
         qp.setMode(QCPPainter::pmVectorized);
