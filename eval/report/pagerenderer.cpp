@@ -137,6 +137,9 @@ void RenderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
                     drawChartFallback(p, r, report.charts[it.ref]);
                 p.restore();
             }
+            if (!highlight.isEmpty() && it.ref >= 0 && it.ref < report.charts.size()
+                && report.charts[it.ref].title.contains(highlight, Qt::CaseInsensitive))
+                p.fillRect(r, QColor(255, 230, 0, 60));
             drawFrame(p, r, st, k);
             break;
         }

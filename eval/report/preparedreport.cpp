@@ -157,9 +157,13 @@ int PreparedReport::findText(const QString& text, int fromPage) const
     const int n = pageCount();
     for (int k = 0; k < n; ++k) {
         const int p = ((fromPage % n) + n + k) % n;
-        for (const PreparedItem& it : pages[p].items)
-            if (it.kind == PreparedItem::Kind::Text && it.text.contains(text, Qt::CaseInsensitive))
+        for (const PreparedItem& it : pages[p].items) {
+            const QString& shown = it.kind == PreparedItem::Kind::Chart && it.ref >= 0 && it.ref < charts.size()
+                                       ? charts[it.ref].title
+                                       : it.text;
+            if (shown.contains(text, Qt::CaseInsensitive))
                 return p;
+        }
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "pagerenderer.h"
 #include "pageview.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -63,8 +64,10 @@ void ReportPreview::build()
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
 
+    bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
+    bar->addSeparator();
     bar->addAction(QStringLiteral("Drucken…"), this, &ReportPreview::print)->setShortcut(QKeySequence::Print);
-    bar->addAction(QStringLiteral("Seite einrichten…"), this, &ReportPreview::pageSetup);
+    bar->addAction(QStringLiteral("Einrichten…"), this, &ReportPreview::pageSetup)->setToolTip(QStringLiteral("Seite einrichten"));
     bar->addAction(QStringLiteral("PDF…"), this, [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF exportieren"), m_title + ".pdf",
                                                           QStringLiteral("PDF-Dateien (*.pdf)"));
@@ -104,20 +107,24 @@ void ReportPreview::build()
     bar->addAction(QStringLiteral("▶|"), this, [this] { showPage(m_report.pageCount() - 1); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral(" Suchen: "), this));
     m_find = new QLineEdit(this);
-    m_find->setMaximumWidth(180);
+    m_find->setPlaceholderText(QStringLiteral("Text suchen"));
+    m_find->setMinimumWidth(140);
+    m_find->setMaximumWidth(200);
     bar->addWidget(m_find);
     connect(m_find, &QLineEdit::returnPressed, this, [this] { findNext(m_find->text()); });
-    bar->addAction(QStringLiteral("Weitersuchen"), this, [this] { findNext(m_find->text()); })->setShortcut(QKeySequence::FindNext);
-    bar->addSeparator();
-    bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
+    bar->addAction(QStringLiteral("Suchen"), this, [this] { findNext(m_find->text()); })->setShortcut(QKeySequence::FindNext);
+    auto* focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence::Find);
+    connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); m_find->selectAll(); });
+    addAction(focusFind);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PageView;
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
 
     m_messages = new QLabel(this);
@@ -184,13 +191,16 @@ void ReportPreview::zoomPageWidth()
     updateNavigator();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (m_fit == Fit::WholePage)
-        zoomWholePage();
-    else if (m_fit == Fit::PageWidth)
-        zoomPageWidth();
+    // The fitting zooms follow the visible area once it has its real size.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        if (m_fit == Fit::WholePage)
+            zoomWholePage();
+        else if (m_fit == Fit::PageWidth)
+            zoomPageWidth();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool ReportPreview::findNext(const QString& text)
@@ -199,12 +209,7 @@ bool ReportPreview::findNext(const QString& text)
     if (text.isEmpty())
         return false;
     // Search on from the next page unless the current one is the first hit.
-    auto onPage = [&](int p) {
-        for (const PreparedItem& it : m_report.pages[p].items)
-            if (it.kind == PreparedItem::Kind::Text && it.text.contains(text, Qt::CaseInsensitive))
-                return true;
-        return false;
-    };
+    auto onPage = [&](int p) { return m_report.findText(text, p) == p; };
     const bool fresh = m_view->property("lastFind").toString() != text;
     m_view->setProperty("lastFind", text);
     const int from = fresh && onPage(currentPage()) ? currentPage() : currentPage() + 1;
