@@ -1,6 +1,7 @@
 #include "reportwindows.h"
 
 #include "qcpchartpainter.h"
+#include "reportdesigner.h"
 #include "reportpreview.h"
 #include "vxlib_fr4.h"
 
@@ -13,6 +14,12 @@ void InstallReportWindows()
     w.preview = [](TVxFr4& wrapper, PreparedReport& report, const QString& title) {
         ReportPreview preview(std::move(report), title, wrapper.SettingsFile(), QApplication::activeWindow());
         preview.exec();
+    };
+    w.design = [](TVxFr4& wrapper, ReportTemplate& tmpl, const QString& path) {
+        ReportDesigner designer(wrapper, tmpl, path, QApplication::activeWindow());
+        designer.exec();
+        tmpl = designer.document().tmpl();
+        return true;
     };
     TVxFr4::SetWindows(w);
 }

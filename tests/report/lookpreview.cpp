@@ -1,0 +1,27 @@
+// Shows a template over the sample order in the preview for a few seconds, to look at it under
+// Xvfb: lookpreview <template.fr3> [text to find].
+#include "qcpchartpainter.h"
+#include "reportengine.h"
+#include "reportpreview.h"
+#include "sampleorder.h"
+#include "templatexml.h"
+#include "vxlib_str.h"
+#include <QApplication>
+#include <QTimer>
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    SetDecimalSeparator(',');
+    QcpChartPainter::installOnce();
+    ReportTemplate t;
+    QString error;
+    TemplateXml::load(argv[1], t, error);
+    ReportContext ctx;
+    FillSampleContext(ctx, 12000, 2);
+    ReportPreview p(ReportEngine(ctx).prepare(t), "Uebersicht_ab", "/tmp/frxrep.ini");
+    p.resize(1200, 850);
+    if (argc > 2) p.findNext(argv[2]);
+    QTimer::singleShot(4000, &app, &QApplication::quit);
+    p.show();
+    return app.exec();
+}
