@@ -1,8 +1,10 @@
 // Shows a template over the sample order in the preview for a few seconds, to look at it under
-// Xvfb: lookpreview <template.fr3> [text to find].
+// Xvfb: lookpreview <template.fr3> [text to find | --design [band whose first object is selected]].
 #include "qcpchartpainter.h"
 #include "reportengine.h"
+#include "reportdesigner.h"
 #include "reportpreview.h"
+#include "vxlib_fr4.h"
 #include "sampleorder.h"
 #include "templatexml.h"
 #include "vxlib_str.h"
@@ -18,6 +20,16 @@ int main(int argc, char** argv)
     TemplateXml::load(argv[1], t, error);
     ReportContext ctx;
     FillSampleContext(ctx, 12000, 2);
+    if (argc > 2 && QString(argv[2]) == "--design") {
+        FillSampleContext(TVxFr4::Instance().Context(), 12000, 2);
+        ReportDesigner d(TVxFr4::Instance(), t, argv[1]);
+        d.resize(1400, 900);
+        if (argc > 3)
+            d.document().select({{QString(argv[3]).toInt(), 0}});
+        QTimer::singleShot(4000, &d, &QDialog::accept);
+        d.show();
+        return app.exec();
+    }
     ReportPreview p(ReportEngine(ctx).prepare(t), "Uebersicht_ab", "/tmp/frxrep.ini");
     p.resize(1200, 850);
     if (argc > 2) p.findNext(argv[2]);

@@ -312,7 +312,6 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     form->addRow(QStringLiteral("Anzeigeformat"), format);
     auto apply = [=] {
         ReportObject v = *m_doc.object(ref);
-        v.fontFamily = font->currentFont().family();
         v.fontSize = size->value();
         v.bold = bold->isChecked();
         v.italic = italic->isChecked();
@@ -323,7 +322,13 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
         v.format = format->text();
         m_doc.setObject(ref, v);
     };
-    connect(font, &QFontComboBox::currentFontChanged, this, apply);
+    // Only a font the operator picks is written: the box shows a substitute where the
+    // template's font (Arial) is not installed, and that must not replace it.
+    connect(font, &QFontComboBox::activated, this, [=] {
+        ReportObject v = *m_doc.object(ref);
+        v.fontFamily = font->currentFont().family();
+        m_doc.setObject(ref, v);
+    });
     connect(size, &QDoubleSpinBox::valueChanged, this, apply);
     for (QCheckBox* c : {bold, italic, underline, wrap, stretch})
         connect(c, &QCheckBox::toggled, this, apply);

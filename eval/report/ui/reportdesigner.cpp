@@ -153,7 +153,7 @@ void ReportDesigner::build()
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({230, 900, 360});
+    split->setSizes({220, 820, 440});
     layout->addWidget(split, 1);
     connect(m_tree, &DataTree::insertRequested, this, [this](const QString& e) {
         if (!m_panel->insertIntoText(e)) {
