@@ -1,3 +1,4 @@
+#include "exportcommand.h"
 #include "reportwindows.h"
 #include "showprobe.h"
 #include "uinotify.h"
@@ -9,19 +10,22 @@
 
 int main(int argc, char** argv)
 {
+    // Exports from the command line need no window and no display.
+    if (IsExportCommand(argc, argv))
+        return RunExportCommand(argc, argv);
     QApplication app(argc, argv);
-    InstallUiNotifyHandlers();
+    installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
-    InstallReportWindows();
+    installReportWindows();
 
     QMainWindow window;
-    window.setWindowTitle(ProductInfoLine());
+    window.setWindowTitle(productInfoLine());
     window.resize(1024, 700);
     ShowProbe::watch(&window);
     window.show();
     const int rc = app.exec();
-    SetAppClosing(true);
-    LogShutdown();
+    setAppClosing(true);
+    logShutdown();
     return rc;
 }

@@ -35,11 +35,11 @@ int report(int records, const QString& pdf)
         return 1;
     }
     ReportContext ctx;
-    FillSampleContext(ctx, records, 2);
+    fillSampleContext(ctx, records, 2);
     QElapsedTimer timer;
     timer.start();
     const PreparedReport r = ReportEngine(ctx).prepare(t);
-    if (!ExportReportPdf(r, pdf, error)) {
+    if (!exportReportPdf(r, pdf, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -49,7 +49,7 @@ int report(int records, const QString& pdf)
 
 int floor(int records, const QString& pdf)
 {
-    const auto columns = SampleRecords(records);
+    const auto columns = sampleRecords(records);
     auto column = [&](const QString& name) {
         const auto& v = columns->values[OrderColumns::numericIndex(name)];
         return QVector<double>(v.begin(), v.end());
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: reportbench report|floor <records> <pdf>\n");
         return 2;
     }
-    SetDecimalSeparator(',');
+    setDecimalSeparator(',');
     QcpChartPainter::installOnce();
     const QString mode = argv[1];
     const int records = QString(argv[2]).toInt();

@@ -45,7 +45,7 @@ void drawChartFallback(QPainter& p, const QRectF& r, const PreparedChart& c)
 void ReportChartPainter::install(ReportChartPainter* painter) { g_chartPainter = painter; }
 ReportChartPainter* ReportChartPainter::installed() { return g_chartPainter; }
 
-QFont ReportFont(const PreparedStyle& st)
+QFont reportFont(const PreparedStyle& st)
 {
     QFont f(st.fontFamily);
     f.setPointSizeF(st.fontSize);
@@ -55,7 +55,7 @@ QFont ReportFont(const PreparedStyle& st)
     return f;
 }
 
-double MeasureTextHeight(const PreparedStyle& st, double widthMm, const QString& text)
+double measureTextHeight(const PreparedStyle& st, double widthMm, const QString& text)
 {
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
@@ -64,13 +64,13 @@ double MeasureTextHeight(const PreparedStyle& st, double widthMm, const QString&
         return img;
     }();
     const double k = MeasureDpi / 25.4;
-    QFontMetricsF fm(ReportFont(st), &device);
+    QFontMetricsF fm(reportFont(st), &device);
     const double inner = qMax(1.0, (widthMm - 2 * TextPaddingMm) * k);
     const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e9), textFlags(st), text.isEmpty() ? QStringLiteral(" ") : text);
     return r.height() / k + 2 * TextPaddingMm;
 }
 
-void RenderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, const QRectF& target, const QString& highlight)
+void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, const QRectF& target, const QString& highlight)
 {
     if (pageIndex < 0 || pageIndex >= report.pageCount())
         return;
@@ -97,7 +97,7 @@ void RenderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
                 p.fillRect(r, st.fillColor);
             if (!highlight.isEmpty() && it.text.contains(highlight, Qt::CaseInsensitive))
                 p.fillRect(r, QColor(255, 230, 0, 120));
-            QFont f = ReportFont(st);
+            QFont f = reportFont(st);
             f.setPointSizeF(st.fontSize * fontScale);
             p.setFont(f);
             p.setPen(st.textColor);
@@ -147,7 +147,7 @@ void RenderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
     p.restore();
 }
 
-bool ExportReportPdf(const PreparedReport& report, const QString& path, QString& error, const QString& title)
+bool exportReportPdf(const PreparedReport& report, const QString& path, QString& error, const QString& title)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     QSaveFile file(target);
@@ -178,7 +178,7 @@ bool ExportReportPdf(const PreparedReport& report, const QString& path, QString&
                 writer.newPage();
             }
             const double k = MeasureDpi / 25.4;
-            RenderReportPage(painter, report, i, QRectF(0, 0, report.pages[i].width * k, report.pages[i].height * k));
+            renderReportPage(painter, report, i, QRectF(0, 0, report.pages[i].width * k, report.pages[i].height * k));
         }
         painter.end();
     }

@@ -21,11 +21,11 @@ constexpr double TextPaddingMm = 0.5;
 
 // Draws page pageIndex into target (device units), scaled to fit its width. Text containing
 // highlight is marked (the preview's find).
-void RenderReportPage(QPainter& painter, const PreparedReport& report, int pageIndex, const QRectF& target,
+void renderReportPage(QPainter& painter, const PreparedReport& report, int pageIndex, const QRectF& target,
                       const QString& highlight = QString());
 // Height in mm the text needs inside a box of the given width.
-double MeasureTextHeight(const PreparedStyle& style, double widthMm, const QString& text);
-QFont ReportFont(const PreparedStyle& style);
+double measureTextHeight(const PreparedStyle& style, double widthMm, const QString& text);
+QFont reportFont(const PreparedStyle& style);
 
 // Every page into a PDF file (QPdfWriter), written beside and moved over the target at the end.
-bool ExportReportPdf(const PreparedReport& report, const QString& path, QString& error, const QString& title = QString());
+bool exportReportPdf(const PreparedReport& report, const QString& path, QString& error, const QString& title = QString());

@@ -97,7 +97,7 @@ QString ReportContext::expandText(const QString& text, const QString& format, QS
 {
     if (!text.contains('['))
         return text;
-    const QVector<TextPiece> pieces = SplitExpressionText(text);
+    const QVector<TextPiece> pieces = splitExpressionText(text);
     const bool lone = pieces.size() == 1;
     QString out;
     for (const TextPiece& p : pieces) {
@@ -113,7 +113,7 @@ QString ReportContext::expandText(const QString& text, const QString& format, QS
                 errors->append(error);
             continue;
         }
-        out += ReportDisplayText(v, lone ? format : QString());
+        out += reportDisplayText(v, lone ? format : QString());
     }
     return out;
 }

@@ -196,7 +196,7 @@ QVector<ReportEngine::Placed> ReportEngine::evaluateBand(const ReportBand& band,
             for (const QString& e : errors)
                 message(e);
             if (o.stretch) {
-                const double need = MeasureTextHeight(m_out.styles.value(styleOf(o)), o.width, p.text);
+                const double need = measureTextHeight(m_out.styles.value(styleOf(o)), o.width, p.text);
                 p.height = std::max(o.height, need);
                 height = std::max(height, o.top + p.height);
             }

@@ -433,14 +433,14 @@ private:
         if (!m_error.isEmpty())
             return {};
         if (op == "+" && (isText(a) || isText(b)) && !(isNumeric(a) && isNumeric(b)))
-            return ReportDisplayText(a) + ReportDisplayText(b);
+            return reportDisplayText(a) + reportDisplayText(b);
         if (QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(op)) {
             int c;
             double x, y;
             if (!(isText(a) && isText(b)) && toNumber(a, x) && toNumber(b, y))
                 c = x < y ? -1 : x > y ? 1 : 0;
             else
-                c = QString::compare(ReportDisplayText(a), ReportDisplayText(b), Qt::CaseSensitive);
+                c = QString::compare(reportDisplayText(a), reportDisplayText(b), Qt::CaseSensitive);
             if (op == "=") return c == 0;
             if (op == "<>") return c != 0;
             if (op == "<") return c < 0;
@@ -503,7 +503,7 @@ private:
             const QString fmt = eval(*n.args[0]).toString();
             if (!number(n, 1, d))
                 return {};
-            return FormatFloat(fmt, d);
+            return formatFloat(fmt, d);
         }
         if (f == "formatdatetime") {
             if (!args(n, 2, 2))
@@ -518,7 +518,7 @@ private:
                 dt = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(d * 86400000.0)));
             if (!dt.isValid())
                 return fail(QStringLiteral("FormatDateTime: „%1“ ist kein Datum").arg(v.toString()));
-            return FormatDateTime(fmt, dt);
+            return formatDateTime(fmt, dt);
         }
         if (f == "round" || f == "trunc" || f == "abs" || f == "int" || f == "frac") {
             double d, digits = 0;
@@ -544,7 +544,7 @@ private:
         if (f == "str" || f == "uppercase" || f == "lowercase" || f == "trim" || f == "length") {
             if (!args(n, 1, 1))
                 return {};
-            const QString s = ReportDisplayText(eval(*n.args[0]));
+            const QString s = reportDisplayText(eval(*n.args[0]));
             if (f == "uppercase") return s.toUpper();
             if (f == "lowercase") return s.toLower();
             if (f == "trim") return s.trimmed();
@@ -555,7 +555,7 @@ private:
             double from, count;
             if (!args(n, 3, 3))
                 return {};
-            const QString s = ReportDisplayText(eval(*n.args[0]));
+            const QString s = reportDisplayText(eval(*n.args[0]));
             if (!number(n, 1, from) || !number(n, 2, count))
                 return {};
             return s.mid(qMax(0, int(from) - 1), qMax(0, int(count)));
@@ -563,8 +563,8 @@ private:
         if (f == "pos") {
             if (!args(n, 2, 2))
                 return {};
-            const QString needle = ReportDisplayText(eval(*n.args[0]));
-            const QString hay = ReportDisplayText(eval(*n.args[1]));
+            const QString needle = reportDisplayText(eval(*n.args[0]));
+            const QString hay = reportDisplayText(eval(*n.args[1]));
             return double(hay.indexOf(needle) + 1);
         }
         return fail(QStringLiteral("unbekannte Funktion „%1“").arg(f));
@@ -636,7 +636,7 @@ QStringList ReportExpression::names() const
     return out;
 }
 
-QVector<TextPiece> SplitExpressionText(const QString& text)
+QVector<TextPiece> splitExpressionText(const QString& text)
 {
     QVector<TextPiece> out;
     QString literal;

@@ -49,4 +49,4 @@ struct TextPiece
     bool isExpression = false;
     QString text;
 };
-QVector<TextPiece> SplitExpressionText(const QString& text);
+QVector<TextPiece> splitExpressionText(const QString& text);

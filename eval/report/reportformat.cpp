@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cmath>
 
-QLocale OperatorLocale()
+QLocale operatorLocale()
 {
     const QLocale sys = QLocale::system();
     if (sys.language() == QLocale::C)
@@ -14,7 +14,7 @@ QLocale OperatorLocale()
     return sys;
 }
 
-QString OperatorDateFormat()
+QString operatorDateFormat()
 {
     if (QLocale::system().language() == QLocale::C)
         return QStringLiteral("dd.MM.yyyy");
@@ -41,7 +41,7 @@ QStringList splitSections(const QString& format)
     return out;
 }
 
-QChar thousandsSeparator() { return DecimalSeparator() == ',' ? QChar('.') : QChar(','); }
+QChar thousandsSeparator() { return decimalSeparator() == ',' ? QChar('.') : QChar(','); }
 
 QString formatSection(const QString& section, double value)
 {
@@ -106,17 +106,17 @@ QString formatSection(const QString& section, double value)
             ip.insert(i, thousandsSeparator());
     QString number = ip;
     if (!fp.isEmpty())
-        number += DecimalSeparator() + fp;
+        number += decimalSeparator() + fp;
     return literal(section.left(first)) + number + literal(section.mid(last + 1));
 }
 } // namespace
 
-QString FormatFloat(const QString& format, double value)
+QString formatFloat(const QString& format, double value)
 {
     if (std::isnan(value))
         return QString();
     if (format.isEmpty())
-        return QString::number(value, 'g', 15).replace('.', DecimalSeparator());
+        return QString::number(value, 'g', 15).replace('.', decimalSeparator());
     const QStringList sections = splitSections(format);
     if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
         return formatSection(sections[2], 0);
@@ -128,13 +128,13 @@ QString FormatFloat(const QString& format, double value)
     return text;
 }
 
-QString FormatDateTime(const QString& format, const QDateTime& value)
+QString formatDateTime(const QString& format, const QDateTime& value)
 {
     if (!value.isValid())
         return QString();
-    const QLocale loc = OperatorLocale();
+    const QLocale loc = operatorLocale();
     if (format.isEmpty())
-        return loc.toString(value, OperatorDateFormat() + " HH:mm:ss");
+        return loc.toString(value, operatorDateFormat() + " HH:mm:ss");
     QString out;
     const QString f = format;
     bool lastWasHour = false;
@@ -193,7 +193,7 @@ QString FormatDateTime(const QString& format, const QDateTime& value)
     return out;
 }
 
-QString ReportDisplayText(const QVariant& value, const QString& format)
+QString reportDisplayText(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -204,19 +204,19 @@ QString ReportDisplayText(const QVariant& value, const QString& format)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return FormatFloat(format, value.toDouble());
+        return formatFloat(format, value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime:
         if (format.isEmpty() && value.toDateTime().time() == QTime(0, 0))
-            return OperatorLocale().toString(value.toDate(), OperatorDateFormat());
-        return FormatDateTime(format, value.toDateTime());
+            return operatorLocale().toString(value.toDate(), operatorDateFormat());
+        return formatDateTime(format, value.toDateTime());
     case QMetaType::QDate:
-        return format.isEmpty() ? OperatorLocale().toString(value.toDate(), OperatorDateFormat())
-                                : FormatDateTime(format, value.toDateTime());
+        return format.isEmpty() ? operatorLocale().toString(value.toDate(), operatorDateFormat())
+                                : formatDateTime(format, value.toDateTime());
     case QMetaType::QTime:
-        return format.isEmpty() ? OperatorLocale().toString(value.toTime(), QLocale::LongFormat)
-                                : FormatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
+        return format.isEmpty() ? operatorLocale().toString(value.toTime(), QLocale::LongFormat)
+                                : formatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
     default:
         return value.toString();
     }

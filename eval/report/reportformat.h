@@ -7,11 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-QString FormatFloat(const QString& format, double value);
-QString FormatDateTime(const QString& format, const QDateTime& value);
+QString formatFloat(const QString& format, double value);
+QString formatDateTime(const QString& format, const QDateTime& value);
 // A value as a report shows it: with the format when one is given, else numbers in general
 // notation with the process's decimal separator, dates in the operator's short date format.
-QString ReportDisplayText(const QVariant& value, const QString& format = QString());
+QString reportDisplayText(const QVariant& value, const QString& format = QString());
 // The operators' locale: the system's, German where the system has none (C or POSIX).
-QLocale OperatorLocale();
-QString OperatorDateFormat(); // Qt pattern; "dd.MM.yyyy" where the system has no locale
+QLocale operatorLocale();
+QString operatorDateFormat(); // Qt pattern; "dd.MM.yyyy" where the system has no locale

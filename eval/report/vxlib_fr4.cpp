@@ -46,7 +46,7 @@ QString categoryOf(const QString& name) { return name.section('.', 0, 0); }
 
 TVxFr4::TVxFr4(QObject* parent) : QObject(parent)
 {
-    m_template = EmptyTemplate();
+    m_template = emptyTemplate();
     m_programDatasets = g_pending;
 }
 
@@ -59,18 +59,18 @@ TVxFr4::~TVxFr4()
     }
 }
 
-TVxFr4& TVxFr4::Instance()
+TVxFr4& TVxFr4::instance()
 {
     if (!g_instance)
         g_instance = new TVxFr4(QCoreApplication::instance());
     return *g_instance;
 }
 
-bool TVxFr4::Exists() { return bool(g_instance); }
+bool TVxFr4::exists() { return bool(g_instance); }
 
-void TVxFr4::SetWindows(const ReportWindows& windows) { g_windows = windows; }
+void TVxFr4::setWindows(const ReportWindows& windows) { g_windows = windows; }
 
-void TVxFr4::AddProgramDataset(std::shared_ptr<ReportDataset> dataset, const QString& name)
+void TVxFr4::addProgramDataset(std::shared_ptr<ReportDataset> dataset, const QString& name)
 {
     dataset->setUserName(name);
     auto add = [&](QVector<std::pair<QString, std::shared_ptr<ReportDataset>>>& list) {
@@ -86,13 +86,13 @@ void TVxFr4::AddProgramDataset(std::shared_ptr<ReportDataset> dataset, const QSt
         add(g_instance->m_programDatasets);
 }
 
-ReportTemplate TVxFr4::EmptyTemplate()
+ReportTemplate TVxFr4::emptyTemplate()
 {
     ReportTemplate t; // one A4 portrait page, 10 mm margins
     return t;
 }
 
-void TVxFr4::useSettingsFile() { m_settingsFile = ConfigPath() + QStringLiteral("/frxrep.ini"); }
+void TVxFr4::usesettingsFile() { m_settingsFile = ConfigPath() + QStringLiteral("/frxrep.ini"); }
 
 bool TVxFr4::NormalizeTemplateName(QString& fileName)
 {
@@ -128,7 +128,7 @@ void TVxFr4::RegisterReportDatasets()
 
 void TVxFr4::TransferReportVariables()
 {
-    const auto entries = RegistryEntries();
+    const auto entries = registryEntries();
     QVector<std::pair<QString, QString>> pairs;
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const QString name = it->first.contains('.') ? it->first : ProgramName() + '.' + it->first;
@@ -176,14 +176,14 @@ bool TVxFr4::loadTemplate(const QString& fileName, QString& error)
     m_fileName = fileName;
     ReportTemplate t;
     if (!TemplateXml::load(fileName, t, error)) {
-        m_template = EmptyTemplate();
+        m_template = emptyTemplate();
         return false;
     }
     m_template = t;
     return true;
 }
 
-PreparedReport TVxFr4::Prepare(const ReportTemplate& tmpl)
+PreparedReport TVxFr4::prepare(const ReportTemplate& tmpl)
 {
     ReportEngine engine(m_context);
     return engine.prepare(tmpl);
@@ -195,14 +195,14 @@ bool TVxFr4::PreviewReportFile(const QString& fileName)
     if (!NormalizeTemplateName(name))
         return false;
     try {
-        TVxFr4& w = Instance();
-        w.useSettingsFile();
+        TVxFr4& w = instance();
+        w.usesettingsFile();
         w.RegisterReportDatasets();
         QString loadError;
         // A template that does not load is shown as far as it goes: an empty page and the text.
         const bool loaded = w.loadTemplate(name, loadError);
         w.TransferReportVariables();
-        PreparedReport report = w.Prepare(w.m_template);
+        PreparedReport report = w.prepare(w.m_template);
         if (!loaded) {
             report.messages.prepend(loadError);
             ShowError(loadError);
@@ -219,7 +219,7 @@ bool TVxFr4::PreviewReportFile(const QString& fileName)
     return false;
 }
 
-bool TVxFr4::ReportFileToPdf(const QString& fileName, const QString& pdfPath, QString& error)
+bool TVxFr4::reportFileToPdf(const QString& fileName, const QString& pdfPath, QString& error)
 {
     QString name = fileName;
     if (!NormalizeTemplateName(name)) {
@@ -227,14 +227,14 @@ bool TVxFr4::ReportFileToPdf(const QString& fileName, const QString& pdfPath, QS
         return false;
     }
     try {
-        TVxFr4& w = Instance();
-        w.useSettingsFile();
+        TVxFr4& w = instance();
+        w.usesettingsFile();
         w.RegisterReportDatasets();
         if (!w.loadTemplate(name, error))
             return false;
         w.TransferReportVariables();
-        const PreparedReport report = w.Prepare(w.m_template);
-        return ExportReportPdf(report, pdfPath, error, QFileInfo(name).completeBaseName());
+        const PreparedReport report = w.prepare(w.m_template);
+        return exportReportPdf(report, pdfPath, error, QFileInfo(name).completeBaseName());
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
@@ -252,8 +252,8 @@ bool TVxFr4::DesignReportFile(const QString& fileName, bool askToCreate)
         return NewReportFile(name);
     }
     try {
-        TVxFr4& w = Instance();
-        w.useSettingsFile();
+        TVxFr4& w = instance();
+        w.usesettingsFile();
         w.RegisterReportDatasets();
         QString loadError;
         if (!w.loadTemplate(name, loadError))
@@ -273,10 +273,10 @@ bool TVxFr4::DesignReportFile(const QString& fileName, bool askToCreate)
 bool TVxFr4::NewReportFile(const QString& fileName)
 {
     try {
-        TVxFr4& w = Instance();
-        w.useSettingsFile();
+        TVxFr4& w = instance();
+        w.usesettingsFile();
         w.m_fileName = fileName; // the designer saves there
-        w.m_template = EmptyTemplate();
+        w.m_template = emptyTemplate();
         w.RegisterReportDatasets();
         w.TransferReportVariables();
         if (!g_windows.design)

@@ -26,12 +26,12 @@ class TVxFr4 : public QObject
     Q_OBJECT
 public:
     // Created on first use, owned by the application.
-    static TVxFr4& Instance();
-    static bool Exists();
-    static void SetWindows(const ReportWindows& windows);
+    static TVxFr4& instance();
+    static bool exists();
+    static void setWindows(const ReportWindows& windows);
 
     // The program's datasets under their component names; adapters say whether they are open.
-    static void AddProgramDataset(std::shared_ptr<ReportDataset> dataset, const QString& name);
+    static void addProgramDataset(std::shared_ptr<ReportDataset> dataset, const QString& name);
 
     // Entry points: true on success; false when the template is missing, the user declined or
     // anything failed. Nothing is thrown to the caller.
@@ -39,7 +39,7 @@ public:
     static bool DesignReportFile(const QString& fileName, bool askToCreate);
     static bool NewReportFile(const QString& fileName);
     // Renders a template to a PDF file without a window (command-line export).
-    static bool ReportFileToPdf(const QString& fileName, const QString& pdfPath, QString& error);
+    static bool reportFileToPdf(const QString& fileName, const QString& pdfPath, QString& error);
 
     // Expands path macros, forces ".fr3", says whether the file exists (any error: false).
     static bool NormalizeTemplateName(QString& fileName);
@@ -47,20 +47,20 @@ public:
     void RegisterReportDatasets();
     void TransferReportVariables();
 
-    ReportContext& Context() { return m_context; }
+    ReportContext& context() { return m_context; }
     // "frxrep.ini" in the configuration directory: preview zoom and window geometry.
-    QString SettingsFile() const { return m_settingsFile; }
+    QString settingsFile() const { return m_settingsFile; }
     // Template of the last load; load problems of the last run.
-    const ReportTemplate& Template() const { return m_template; }
-    PreparedReport Prepare(const ReportTemplate& tmpl);
+    const ReportTemplate& loadedTemplate() const { return m_template; }
+    PreparedReport prepare(const ReportTemplate& tmpl);
     // An empty A4 page with 10 mm margins, as a new template starts.
-    static ReportTemplate EmptyTemplate();
+    static ReportTemplate emptyTemplate();
 
     ~TVxFr4() override;
 
 private:
     explicit TVxFr4(QObject* parent);
-    void useSettingsFile();
+    void usesettingsFile();
     bool loadTemplate(const QString& fileName, QString& error);
 
     ReportContext m_context;

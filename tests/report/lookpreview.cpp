@@ -13,16 +13,16 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetDecimalSeparator(',');
+    setDecimalSeparator(',');
     QcpChartPainter::installOnce();
     ReportTemplate t;
     QString error;
     TemplateXml::load(argv[1], t, error);
     ReportContext ctx;
-    FillSampleContext(ctx, 12000, 2);
+    fillSampleContext(ctx, 12000, 2);
     if (argc > 2 && QString(argv[2]) == "--design") {
-        FillSampleContext(TVxFr4::Instance().Context(), 12000, 2);
-        ReportDesigner d(TVxFr4::Instance(), t, argv[1]);
+        fillSampleContext(TVxFr4::instance().context(), 12000, 2);
+        ReportDesigner d(TVxFr4::instance(), t, argv[1]);
         d.resize(1400, 900);
         if (argc > 3)
             d.document().select({{QString(argv[3]).toInt(), 0}});

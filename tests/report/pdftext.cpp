@@ -14,7 +14,7 @@ QString run(const QString& program, const QStringList& args)
 }
 } // namespace
 
-QString PdfText(const QString& pdf, int firstPage, int lastPage)
+QString pdfText(const QString& pdf, int firstPage, int lastPage)
 {
     QStringList args{"-layout", "-enc", "UTF-8"};
     if (firstPage > 0)
@@ -24,13 +24,13 @@ QString PdfText(const QString& pdf, int firstPage, int lastPage)
     return run("pdftotext", args << pdf << "-");
 }
 
-int PdfPageCount(const QString& pdf)
+int pdfPageCount(const QString& pdf)
 {
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QImage PdfPageImage(const QString& pdf, int page, int dpi)
+QImage pdfPageImage(const QString& pdf, int page, int dpi)
 {
     QTemporaryDir dir;
     run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),

@@ -3,6 +3,6 @@
 #include <QImage>
 #include <QString>
 
-QString PdfText(const QString& pdf, int firstPage = 0, int lastPage = 0); // pdftotext -layout
-int PdfPageCount(const QString& pdf);                                    // pdfinfo
-QImage PdfPageImage(const QString& pdf, int page, int dpi = 50);         // pdftoppm
+QString pdfText(const QString& pdf, int firstPage = 0, int lastPage = 0); // pdftotext -layout
+int pdfPageCount(const QString& pdf);                                    // pdfinfo
+QImage pdfPageImage(const QString& pdf, int page, int dpi = 50);         // pdftoppm

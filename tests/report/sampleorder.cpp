@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-std::shared_ptr<OrderColumns> SampleRecords(int records)
+std::shared_ptr<OrderColumns> sampleRecords(int records)
 {
     auto c = std::make_shared<OrderColumns>();
     c->auftragKey = 1;
@@ -43,7 +43,7 @@ std::shared_ptr<OrderColumns> SampleRecords(int records)
     return c;
 }
 
-std::shared_ptr<TableReportDataset> SampleOrderRow(int elements)
+std::shared_ptr<TableReportDataset> sampleOrderRow(int elements)
 {
     const QStringList fields{"AUFTRAGKEY", "MESSNR", "CHARGENNR", "BEDIENER", "DATUM", "STRANG", "BAUELEMENT", "PELLET",
                              "GENERATORKONFIG", "STATUS", "U_AUFDRUCK", "PROZ_AUFDRUCK", "U_S", "DAUER_GESAMT_STD",
@@ -55,10 +55,10 @@ std::shared_ptr<TableReportDataset> SampleOrderRow(int elements)
     return std::make_shared<TableReportDataset>("PrintAuftrag", fields, QVector<QVariantList>{row});
 }
 
-void FillSampleContext(ReportContext& ctx, int records, int elements)
+void fillSampleContext(ReportContext& ctx, int records, int elements)
 {
-    ctx.addDataset(SampleOrderRow(elements));
-    ctx.addDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", SampleRecords(records)));
+    ctx.addDataset(sampleOrderRow(elements));
+    ctx.addDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", sampleRecords(records)));
     const QVector<std::pair<QString, QString>> vars{
         {" KELMEVAL", ""}, {"KELMEVAL.AktAuftrag", "'D1-02112026'"}, {"KELMEVAL.IMax", "100"}, {"KELMEVAL.TMax", "140"},
         {"KELMEVAL.UMax", "2100"}, {"KELMEVAL.XMax", "1000"}, {"KELMEVAL.SerieIDRM", "'I_DRM_07B'"},

@@ -4,7 +4,7 @@
 #include "columnsreportdataset.h"
 #include "reportcontext.h"
 
-std::shared_ptr<OrderColumns> SampleRecords(int records);
-std::shared_ptr<TableReportDataset> SampleOrderRow(int elements);
+std::shared_ptr<OrderColumns> sampleRecords(int records);
+std::shared_ptr<TableReportDataset> sampleOrderRow(int elements);
 // Both datasets and the variables the main window sets, as the wrapper hands them over.
-void FillSampleContext(ReportContext& ctx, int records, int elements);
+void fillSampleContext(ReportContext& ctx, int records, int elements);

@@ -13,7 +13,7 @@ class TstReportExpressions : public QObject
 private slots:
     void initTestCase()
     {
-        SetDecimalSeparator(',');
+        setDecimalSeparator(',');
         ctx.setVariable(" KELMEVAL", "");
         ctx.setVariable("KELMEVAL.AktAuftrag", "'D1-4711'");
         ctx.setVariable("KELMEVAL.IMax", "300");

@@ -59,7 +59,7 @@ class TstReportPdf : public QObject
     {
         const QString path = dir.filePath(name);
         QString error;
-        if (!ExportReportPdf(r, path, error))
+        if (!exportReportPdf(r, path, error))
             qWarning("%s", qPrintable(error));
         return path;
     }
@@ -82,7 +82,7 @@ class TstReportPdf : public QObject
 private slots:
     void initTestCase()
     {
-        SetDecimalSeparator(',');
+        setDecimalSeparator(',');
         QcpChartPainter::installOnce();
         ctx.setVariable(" KELMEVAL", "");
         ctx.setVariable("KELMEVAL.AktAuftrag", "'D1-4711'");
@@ -100,22 +100,22 @@ private slots:
         const PreparedReport r = engine.prepare(parsed(listing));
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
         const QString pdf = pdfOf(r, "listing.pdf");
-        const int pages = PdfPageCount(pdf);
+        const int pages = pdfPageCount(pdf);
         QCOMPARE(pages, r.pageCount());
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-        const QString first = PdfText(pdf, 1, 1);
+        const QString first = pdfText(pdf, 1, 1);
         QVERIFY(first.contains("Auftrag D1-4711 (2 Elemente)"));
         QVERIFY(first.contains(QString("Seite 1 von %1").arg(pages)));
         QVERIFY(first.contains("Nr. 1 "));
         QVERIFY(first.contains("10,25 mA"));
-        const QString last = PdfText(pdf, pages, pages);
+        const QString last = pdfText(pdf, pages, pages);
         QVERIFY(!last.contains("Auftrag D1-4711"));        // the title only once
         QVERIFY(last.contains("Satz"));                     // the page header on every page
         QVERIFY(last.contains("Nr. 120"));
         QVERIFY(last.contains("Größter Strom 40,0 mA"));
         QVERIFY(last.contains(QString("Seite %1 von %1").arg(pages)));
         // Every record exactly once, none lost at the page breaks.
-        const QString all = PdfText(pdf);
+        const QString all = pdfText(pdf);
         for (int n : {1, 37, 38, 39, 75, 76, 119, 120})
             QCOMPARE(all.count(QRegularExpression(QString("Nr\\. %1\\b").arg(n))), 1);
     }
@@ -138,7 +138,7 @@ private slots:
         const QRectF text = r.pages[0].items[0].rect;
         QVERIFY(text.height() > 30);
         QCOMPARE(r.pages[0].items[1].rect.top(), text.bottom()); // the next band starts below it
-        const QString out = PdfText(pdfOf(r, "stretch.pdf")).simplified();
+        const QString out = pdfText(pdfOf(r, "stretch.pdf")).simplified();
         for (const QString& w : words)
             QVERIFY2(out.contains(w), qPrintable(w));
         QVERIFY(out.indexOf("Danach") > out.indexOf("Wort59"));
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(all.contains("Datenfeld „PrintAuftrag.NIX“ gibt es nicht"));
         QVERIFY(all.contains("Datenband „Daten“: Datensatz „Fehlt“ gibt es nicht"));
         QVERIFY(all.contains("Diagramm „Chart1“, Reihe „falsch“: Datenfeld „PrintMessdaten.I_XXX“ gibt es nicht"));
-        const QString text = PdfText(pdfOf(r, "broken.pdf")).simplified();
+        const QString text = pdfText(pdfOf(r, "broken.pdf")).simplified();
         QVERIFY2(text.contains("A [Fehler: Ausdruck „1 +“"), qPrintable(text));
     }
 
@@ -186,13 +186,13 @@ private slots:
         QCOMPARE(r.charts[0].series.size(), 2);
         QCOMPARE(r.charts[0].left.max, 60.0);
         const QString pdf = pdfOf(r, "chart.pdf");
-        const QImage img = PdfPageImage(pdf, 1, 60);
+        const QImage img = pdfPageImage(pdf, 1, 60);
         QVERIFY(!img.isNull());
         const QRectF chartBox(0.05, 0.03, 0.9, 0.37);
         QVERIFY2(pixelsLike(img, Qt::blue, chartBox) > 50, "blue curve missing");
         QVERIFY2(pixelsLike(img, QColor(0, 128, 0), chartBox) > 50, "temperature curve missing");
         QCOMPARE(pixelsLike(img, Qt::red, chartBox), 0);
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         QVERIFY(text.contains("Prüfling 01A"));
         QVERIFY(text.contains("°C"));
     }
@@ -207,7 +207,7 @@ private slots:
         QVERIFY2(r.save(file, error), qPrintable(error));
         PreparedReport back;
         QVERIFY2(back.load(file, error), qPrintable(error));
-        QCOMPARE(PdfText(pdfOf(back, "back.pdf")), PdfText(pdfOf(r, "orig.pdf")));
+        QCOMPARE(pdfText(pdfOf(back, "back.pdf")), pdfText(pdfOf(r, "orig.pdf")));
         QCOMPARE(back.findText("Nr. 50", 0), back.pageCount() - 1);
 
         QFile bad(dir.filePath("kaputt.fp3"));
@@ -224,7 +224,7 @@ private slots:
         ReportEngine engine(ctx);
         const PreparedReport r = engine.prepare(ReportTemplate());
         QCOMPARE(r.pageCount(), 1);
-        QCOMPARE(PdfPageCount(pdfOf(r, "empty.pdf")), 1);
+        QCOMPARE(pdfPageCount(pdfOf(r, "empty.pdf")), 1);
     }
 };
 

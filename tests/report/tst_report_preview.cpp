@@ -71,8 +71,8 @@ private slots:
         ReportPreview preview(threePages(), "Liste", QString());
         const QString pdf = dir.filePath("liste.pdf");
         QVERIFY(preview.exportPdf(pdf));
-        QCOMPARE(PdfPageCount(pdf), preview.report().pageCount());
-        QVERIFY(PdfText(pdf, 2, 2).contains(QString("Seite 2 von %1").arg(preview.report().pageCount())));
+        QCOMPARE(pdfPageCount(pdf), preview.report().pageCount());
+        QVERIFY(pdfText(pdf, 2, 2).contains(QString("Seite 2 von %1").arg(preview.report().pageCount())));
 
         const QString saved = dir.filePath("liste.fp3");
         QVERIFY(preview.savePrepared(saved));

@@ -33,7 +33,7 @@ class TstReportStarters : public QObject
 private slots:
     void initTestCase()
     {
-        SetDecimalSeparator(',');
+        setDecimalSeparator(',');
         QcpChartPainter::installOnce();
     }
 
@@ -61,17 +61,17 @@ private slots:
         QString error;
         QVERIFY2(TemplateXml::load(QStringLiteral(KELM_TEMPLATES_DIR "/") + file, t, error), qPrintable(error));
         ReportContext ctx;
-        FillSampleContext(ctx, 12000, elements);
+        fillSampleContext(ctx, 12000, elements);
         const PreparedReport r = ReportEngine(ctx).prepare(t);
         QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join('\n')));
         const QString pdf = outDir() + "/" + QFileInfo(file).completeBaseName() + ".pdf";
-        QVERIFY2(ExportReportPdf(r, pdf, error), qPrintable(error));
-        QCOMPARE(PdfPageCount(pdf), pages);
-        const QString text = PdfText(pdf).simplified();
+        QVERIFY2(exportReportPdf(r, pdf, error), qPrintable(error));
+        QCOMPARE(pdfPageCount(pdf), pages);
+        const QString text = pdfText(pdf).simplified();
         for (const QString& s : texts)
             QVERIFY2(text.contains(s), qPrintable(s + "\n---\n" + text));
         QVERIFY(text.contains(QString("Seite %1 von %1").arg(pages)));
-        QVERIFY2(bluePixels(PdfPageImage(pdf, pages, 40)) > 200, "no curve drawn");
+        QVERIFY2(bluePixels(pdfPageImage(pdf, pages, 40)) > 200, "no curve drawn");
     }
 };
 

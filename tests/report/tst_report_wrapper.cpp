@@ -28,7 +28,7 @@ class TstReportWrapper : public QObject
 
     void writeTemplate(const QString& name, const QString& body)
     {
-        QFile f(StandardPath("Reportspath") + "/" + name);
+        QFile f(standardPath("Reportspath") + "/" + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         // The program's category is named after the executable; the real program's is KELMEVAL.
         f.write(("<kelmreport><page>" + QString(body).replace("KELMEVAL", ProgramName()) + "</page></kelmreport>").toUtf8());
@@ -40,7 +40,7 @@ class TstReportWrapper : public QObject
     static Variables variables()
     {
         Variables out;
-        for (const auto& v : TVxFr4::Instance().Context().variables())
+        for (const auto& v : TVxFr4::instance().context().variables())
             out.append({QString(v.name).replace(ProgramName(), "KELMEVAL"), v.value});
         return out;
     }
@@ -53,12 +53,12 @@ private slots:
         char arg[] = "tst_report_wrapper";
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        Notify().askYesNo = [this](const QString& text, const QString&) {
+        notify().askYesNo = [this](const QString& text, const QString&) {
             questions << text;
             return answer;
         };
-        Notify().showError = [this](const QString& t) { errors << t; };
-        Notify().messageBox = [this](BoxKind, const QString& t) { errors << t; };
+        notify().showError = [this](const QString& t) { errors << t; };
+        notify().messageBox = [this](BoxKind, const QString& t) { errors << t; };
         ReportWindows w;
         w.preview = [this](TVxFr4&, PreparedReport& r, const QString& title) {
             QString text = title + "|" + r.messages.join(";");
@@ -72,11 +72,11 @@ private slots:
             designed = t;
             return true;
         };
-        TVxFr4::SetWindows(w);
+        TVxFr4::setWindows(w);
 
         const QString db = AppPath() + "/Data/kelm412V2.fdb";
-        QCOMPARE(CreateDatabase(db), QString());
-        RunIsql(db, "INSERT INTO AUFTRAEGE (MESSNR, ANZ_ELEMENTE, STATUS) VALUES ('D1-4711', 1, 'Angelegt');"
+        QCOMPARE(createDatabase(db), QString());
+        runIsql(db, "INSERT INTO AUFTRAEGE (MESSNR, ANZ_ELEMENTE, STATUS) VALUES ('D1-4711', 1, 'Angelegt');"
                     "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, ZEIT_STD, I_DRM_07B) "
                     "SELECT AUFTRAGKEY, CURRENT_TIMESTAMP, 1, 0.5, 12.5 FROM AUFTRAEGE;"
                     "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, ZEIT_STD, I_DRM_07B) "
@@ -123,14 +123,14 @@ private slots:
         QFETCH(Variables, before);
         QFETCH(QVariantList, registry);
         QFETCH(Variables, expected);
-        auto& vars = TVxFr4::Instance().Context().variables();
+        auto& vars = TVxFr4::instance().context().variables();
         vars.clear();
         for (const auto& [n, v] : before)
             vars.append({QString(n).replace("KELMEVAL", ProgramName()), v});
-        ClearRegistry();
+        clearRegistry();
         for (int i = 0; i + 1 < registry.size(); i += 2)
             SetVariable(registry[i].toString().replace("KELMEVAL", ProgramName()), registry[i + 1]);
-        TVxFr4::Instance().TransferReportVariables();
+        TVxFr4::instance().TransferReportVariables();
         QCOMPARE(variables(), expected);
     }
 
@@ -158,15 +158,15 @@ private slots:
                       title("A=[Auftraege.\"MESSNR\"] M=[Max(Messdaten.\"I_DRM_07B\")] P=[PrintAuftrag.\"MESSNR\"] "
                             "S=[Max(PrintMessdaten.I_DRM_07B)] [KELMEVAL.AktAuftrag]"));
         SetVariable("AktAuftrag", order.MESSNR);
-        QVERIFY(ReportButtons::OverviewPreview(*dm, order, {48, 300, 140}, 3100));
+        QVERIFY(ReportButtons::overviewPreview(*dm, order, {48, 300, 140}, 3100));
         QCOMPARE(previews.size(), 1);
-        const QString value = QString("13") + DecimalSeparator() + "75";
+        const QString value = QString("13") + decimalSeparator() + "75";
         QVERIFY2(previews[0].contains(QString("A=D1-4711 M=%1 P=D1-4711 S=%1 D1-4711").arg(value)), qPrintable(previews[0]));
         QCOMPARE(dm->Auftraege.isOpen(), auftraegeOpen);
         QCOMPARE(dm->Messdaten.isOpen(), messdatenOpen);
         QVERIFY(!dm->PrintAuftrag.isOpen());
         QVERIFY(!dm->PrintMessdaten.isOpen());
-        const auto& vars = TVxFr4::Instance().Context();
+        const auto& vars = TVxFr4::instance().context();
         QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".AktAuftrag")].value, QString("'D1-4711'"));
         QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".UMax")].value, QString("3100"));
     }
@@ -177,8 +177,8 @@ private slots:
         writeTemplate("Uebersicht_ab.fr3", title("zwei"));
         TAuftragskopf two = order;
         two.ANZ_ELEMENTE = 2;
-        QVERIFY(ReportButtons::OverviewPreview(*dm, order, {}, 0));
-        QVERIFY(ReportButtons::OverviewPreview(*dm, two, {}, 0));
+        QVERIFY(ReportButtons::overviewPreview(*dm, order, {}, 0));
+        QVERIFY(ReportButtons::overviewPreview(*dm, two, {}, 0));
         QCOMPARE(previews.size(), 2);
         QVERIFY(previews[0].startsWith("Uebersicht_a|") && previews[0].endsWith("|eins"));
         QVERIFY(previews[1].startsWith("Uebersicht_ab|") && previews[1].endsWith("|zwei"));
@@ -188,8 +188,8 @@ private slots:
     {
         writeTemplate("Detail.fr3", title("[KELMEVAL.Title]"));
         writeTemplate("Uebersicht_a.fr3", title("[KELMEVAL.SerieIDRM] [KELMEVAL.SerieT] [KELMEVAL.XMax]"));
-        QVERIFY(ReportButtons::DetailPreview(*dm, order, "07B", {12.5, 300, 140}));
-        QVERIFY(ReportButtons::OverviewPreview(*dm, order, {48, 300, 140}, 3100));
+        QVERIFY(ReportButtons::detailPreview(*dm, order, "07B", {12.5, 300, 140}));
+        QVERIFY(ReportButtons::overviewPreview(*dm, order, {48, 300, 140}, 3100));
         QVERIFY(previews[0].endsWith("|Prüfling 07B"));
         QVERIFY2(previews[1].endsWith("|I_DRM_07B T_07 48"), qPrintable(previews[1]));
     }
@@ -201,24 +201,24 @@ private slots:
         std::array<bool, 20> devices{};
         devices[9] = true;   // "10A"
         devices[12] = false; // " 3B"
-        QVERIFY(ReportButtons::AllCurvesPreview(*dm, order, {}, devices, {false, true, true}));
+        QVERIFY(ReportButtons::allCurvesPreview(*dm, order, {}, devices, {false, true, true}));
         QVERIFY2(previews[0].endsWith("|nein ja False True"), qPrintable(previews[0]));
     }
 
     void missingTemplate()
     {
-        QFile::remove(StandardPath("Reportspath") + "/Detail.fr3");
+        QFile::remove(standardPath("Reportspath") + "/Detail.fr3");
         // Preview: nothing happens.
-        QVERIFY(!ReportButtons::DetailPreview(*dm, order, "01A", {}));
+        QVERIFY(!ReportButtons::detailPreview(*dm, order, "01A", {}));
         QVERIFY(previews.isEmpty() && questions.isEmpty());
         // Design: asked; no means nothing, yes opens an empty A4 report saved to that path.
-        const QString path = StandardPath("Reportspath") + "/Detail.fr3";
+        const QString path = standardPath("Reportspath") + "/Detail.fr3";
         answer = false;
-        QVERIFY(!ReportButtons::DetailDesign(*dm, order, "01A", {}));
+        QVERIFY(!ReportButtons::detailDesign(*dm, order, "01A", {}));
         QCOMPARE(questions, QStringList{"Report " + path + " existiert nicht.<BR>Anlegen ?"});
         QVERIFY(designs.isEmpty());
         answer = true;
-        QVERIFY(ReportButtons::DetailDesign(*dm, order, "01A", {}));
+        QVERIFY(ReportButtons::detailDesign(*dm, order, "01A", {}));
         QCOMPARE(designs, QStringList{path});
         QCOMPARE(designed.pages.size(), 1);
         QCOMPARE(designed.pages[0].width(), 210.0);
@@ -235,20 +235,20 @@ private slots:
         QString name = "$APPPATH/Reports/Alle.rpt";
         QVERIFY2(TVxFr4::NormalizeTemplateName(name), qPrintable(name));
         QVERIFY(name.endsWith("/REPORTS/Alle.fr3") || name.endsWith("/Reports/Alle.fr3"));
-        QVERIFY(TVxFr4::DesignReportFile(StandardPath("Reportspath") + "/Alle.txt", true));
-        QCOMPARE(designs, QStringList{StandardPath("Reportspath") + "/Alle.fr3"});
+        QVERIFY(TVxFr4::DesignReportFile(standardPath("Reportspath") + "/Alle.txt", true));
+        QCOMPARE(designs, QStringList{standardPath("Reportspath") + "/Alle.fr3"});
         QVERIFY(questions.isEmpty());
-        QString noExt = StandardPath("Reportspath") + "/Alle";
+        QString noExt = standardPath("Reportspath") + "/Alle";
         QVERIFY(TVxFr4::NormalizeTemplateName(noExt));
     }
 
     void brokenTemplateIsShownAndButtonsKeepWorking()
     {
-        QFile f(StandardPath("Reportspath") + "/Detail.fr3");
+        QFile f(standardPath("Reportspath") + "/Detail.fr3");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<TfrxReport Version=\"4.9\"><TfrxReportPage/></TfrxReport>");
         f.close();
-        QVERIFY(ReportButtons::DetailPreview(*dm, order, "01A", {}));
+        QVERIFY(ReportButtons::detailPreview(*dm, order, "01A", {}));
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(QFileInfo(f.fileName()).absoluteFilePath()));
         QVERIFY(errors[0].contains("keine Vorlage dieses Reportprogramms"));
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(previews[0].contains("keine Vorlage dieses Reportprogramms"));
         QVERIFY(!dm->PrintAuftrag.isOpen() && !dm->PrintMessdaten.isOpen());
         writeTemplate("Detail.fr3", title("wieder gut [KELMEVAL.Title]"));
-        QVERIFY(ReportButtons::DetailPreview(*dm, order, "02A", {}));
+        QVERIFY(ReportButtons::detailPreview(*dm, order, "02A", {}));
         QVERIFY(previews[1].endsWith("|wieder gut Prüfling 02A"));
     }
 };

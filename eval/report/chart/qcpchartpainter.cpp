@@ -38,7 +38,7 @@ void applyRange(QCPAxis* axis, const PreparedAxis& a)
 
 void QcpChartPainter::configure(QCustomPlot& plot, const PreparedChart& c)
 {
-    plot.setLocale(OperatorLocale());
+    plot.setLocale(operatorLocale());
     bool right = false;
     for (const PreparedSeries& s : c.series) {
         QCPAxis* valueAxis = s.rightAxis ? plot.yAxis2 : plot.yAxis;

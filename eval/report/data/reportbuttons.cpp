@@ -54,38 +54,38 @@ void setAllCurvesVariables(const ChartMaxima& chart, const std::array<bool, 20>&
 }
 } // namespace
 
-void ReportButtons::RegisterDataModule(TDMKELM& dm)
+void ReportButtons::registerDataModule(TDMKELM& dm)
 {
     static TDMKELM* registered = nullptr;
     if (registered == &dm)
         return;
     registered = &dm;
-    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege), "Auftraege");
-    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten), "Messdaten");
-    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag), "PrintAuftrag");
-    TVxFr4::AddProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege), "Auftraege");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten), "Messdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag), "PrintAuftrag");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
 }
 
-QString ReportButtons::OverviewTemplate(const TAuftragskopf& order)
+QString ReportButtons::overviewTemplate(const TAuftragskopf& order)
 {
     return order.ANZ_ELEMENTE < 2 ? QStringLiteral("Uebersicht_a.fr3") : QStringLiteral("Uebersicht_ab.fr3");
 }
 
-QString ReportButtons::TemplatePath(const QString& templateName)
+QString ReportButtons::templatePath(const QString& templateName)
 {
-    return StandardPath("Reportspath") + '/' + templateName;
+    return standardPath("Reportspath") + '/' + templateName;
 }
 
 bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design)
 {
-    RegisterDataModule(dm);
+    registerDataModule(dm);
     bool result = false;
     try {
         dm.PrintAuftrag.setParam("Auftragkey", order.AUFTRAGKEY);
         dm.PrintMessdaten.setParam("Auftragkey", order.AUFTRAGKEY);
         dm.PrintAuftrag.open();
         dm.PrintMessdaten.open();
-        const QString path = TemplatePath(templateName);
+        const QString path = templatePath(templateName);
         if (design)
             result = TVxFr4::DesignReportFile(path, true);
         else if (QFileInfo::exists(path))
@@ -98,40 +98,40 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
     return result;
 }
 
-bool ReportButtons::OverviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+bool ReportButtons::overviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
 {
     setAxes(chart, true);
     SetVariable("UMax", uMax);
-    return run(dm, order, OverviewTemplate(order), false);
+    return run(dm, order, overviewTemplate(order), false);
 }
 
-bool ReportButtons::OverviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+bool ReportButtons::overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
 {
     setAxes(chart, false);
     SetVariable("UMax", uMax);
-    return run(dm, order, OverviewTemplate(order), true);
+    return run(dm, order, overviewTemplate(order), true);
 }
 
-bool ReportButtons::DetailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+bool ReportButtons::detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, true);
     return run(dm, order, QStringLiteral("Detail.fr3"), false);
 }
 
-bool ReportButtons::DetailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+bool ReportButtons::detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, false);
     return run(dm, order, QStringLiteral("Detail.fr3"), true);
 }
 
-bool ReportButtons::AllCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+bool ReportButtons::allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                      const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);
     return run(dm, order, QStringLiteral("Alle.fr3"), false);
 }
 
-bool ReportButtons::AllCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+bool ReportButtons::allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                     const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);

@@ -19,23 +19,23 @@ class ReportButtons
 {
 public:
     // The data module's four datasets become report datasets under their names.
-    static void RegisterDataModule(TDMKELM& dm);
+    static void registerDataModule(TDMKELM& dm);
 
     // Main window: template chart maxima and the voltage chart's left maximum.
-    static bool OverviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
-    static bool OverviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
+    static bool overviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
+    static bool overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
     // Detail window: the device label shown ("07B").
-    static bool DetailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
-    static bool DetailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
+    static bool detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
+    static bool detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
     // All-curves window: ticks of "Kanaele" (" 1A" .. "10B") and "Kurven" ("i R", "i D", "Temp").
-    static bool AllCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+    static bool allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                  const std::array<bool, 20>& devices, const std::array<bool, 3>& curves);
-    static bool AllCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+    static bool allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                 const std::array<bool, 20>& devices, const std::array<bool, 3>& curves);
 
     // "Uebersicht_a.fr3" below two elements per position, else "Uebersicht_ab.fr3".
-    static QString OverviewTemplate(const TAuftragskopf& order);
-    static QString TemplatePath(const QString& templateName); // reports directory + name
+    static QString overviewTemplate(const TAuftragskopf& order);
+    static QString templatePath(const QString& templateName); // reports directory + name
 
 private:
     static bool run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design);

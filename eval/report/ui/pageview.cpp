@@ -56,7 +56,7 @@ void PageView::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (!m_report)
         return;
-    RenderReportPage(p, *m_report, m_page, QRectF(QPointF(0, 0), QSizeF(sizeHint())), m_highlight);
+    renderReportPage(p, *m_report, m_page, QRectF(QPointF(0, 0), QSizeF(sizeHint())), m_highlight);
     p.setPen(Qt::darkGray);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

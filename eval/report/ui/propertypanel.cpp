@@ -57,7 +57,7 @@ PropertyPanel::PropertyPanel(DesignDocument& doc, QWidget* parent) : QWidget(par
 
 QString PropertyPanel::checkExpressions(const QString& text)
 {
-    for (const TextPiece& p : SplitExpressionText(text)) {
+    for (const TextPiece& p : splitExpressionText(text)) {
         if (!p.isExpression)
             continue;
         ReportExpression e;

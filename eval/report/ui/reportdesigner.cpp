@@ -35,12 +35,12 @@ ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, cons
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_doc.setTemplate(tmpl, path);
     build();
-    m_tree->fill(wrapper.Context());
+    m_tree->fill(wrapper.context());
     connect(&m_doc, &DesignDocument::changed, this, &ReportDesigner::updateTitle);
     updateTitle();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1400, 900);
     resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
-    QSettings s(wrapper.SettingsFile(), QSettings::IniFormat);
+    QSettings s(wrapper.settingsFile(), QSettings::IniFormat);
     s.beginGroup(Group);
     restoreGeometry(s.value("Geometry").toByteArray());
     m_canvas->setZoom(s.value("Zoom", 1.0).toDouble());
@@ -218,8 +218,8 @@ bool ReportDesigner::save()
 void ReportDesigner::preview()
 {
     m_wrapper.TransferReportVariables();
-    PreparedReport report = m_wrapper.Prepare(m_doc.tmpl());
-    ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(), m_wrapper.SettingsFile(), this);
+    PreparedReport report = m_wrapper.prepare(m_doc.tmpl());
+    ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(), m_wrapper.settingsFile(), this);
     dialog.exec();
 }
 
@@ -237,7 +237,7 @@ bool ReportDesigner::mayClose()
 
 void ReportDesigner::storeState()
 {
-    QSettings s(m_wrapper.SettingsFile(), QSettings::IniFormat);
+    QSettings s(m_wrapper.settingsFile(), QSettings::IniFormat);
     s.beginGroup(Group);
     s.setValue("Geometry", saveGeometry());
     s.setValue("Zoom", m_canvas->zoom());

@@ -235,7 +235,7 @@ bool ReportPreview::failed(const QString& error)
 bool ReportPreview::exportPdf(const QString& path)
 {
     QString error;
-    return ExportReportPdf(m_report, path, error, m_title) || failed(error);
+    return exportReportPdf(m_report, path, error, m_title) || failed(error);
 }
 
 bool ReportPreview::savePrepared(const QString& path)
@@ -283,7 +283,7 @@ void ReportPreview::printTo(QPrinter& printer)
         if (size.width() > paper.width() || size.height() > paper.height())
             size.scale(paper.size(), Qt::KeepAspectRatio);
         const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-        RenderReportPage(painter, m_report, i, QRectF(-page.left(), -page.top(), size.width(), size.height()));
+        renderReportPage(painter, m_report, i, QRectF(-page.left(), -page.top(), size.width(), size.height()));
     }
     painter.end();
 }

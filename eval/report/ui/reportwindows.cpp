@@ -7,12 +7,12 @@
 
 #include <QApplication>
 
-void InstallReportWindows()
+void installReportWindows()
 {
     QcpChartPainter::installOnce();
     ReportWindows w;
     w.preview = [](TVxFr4& wrapper, PreparedReport& report, const QString& title) {
-        ReportPreview preview(std::move(report), title, wrapper.SettingsFile(), QApplication::activeWindow());
+        ReportPreview preview(std::move(report), title, wrapper.settingsFile(), QApplication::activeWindow());
         preview.exec();
     };
     w.design = [](TVxFr4& wrapper, ReportTemplate& tmpl, const QString& path) {
@@ -21,5 +21,5 @@ void InstallReportWindows()
         tmpl = designer.document().tmpl();
         return true;
     };
-    TVxFr4::SetWindows(w);
+    TVxFr4::setWindows(w);
 }
