@@ -82,8 +82,12 @@ void TVxFr4::addProgramDataset(std::shared_ptr<ReportDataset> dataset, const QSt
         list.append({name, dataset});
     };
     add(g_pending);
-    if (g_instance)
+    if (g_instance) {
         add(g_instance->m_programDatasets);
+        // A dataset the engine lists already is swapped at once, so the old one is let go.
+        if (g_instance->m_context.dataset(name))
+            g_instance->m_context.addDataset(dataset);
+    }
 }
 
 ReportTemplate TVxFr4::emptyTemplate()

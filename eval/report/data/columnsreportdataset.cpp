@@ -3,8 +3,8 @@
 #include <cmath>
 
 namespace {
-// SATZNR, ZEITPUNKT and EREIGNIS lead; the numeric columns follow in table order.
-constexpr int Leading = 3;
+// AUFTRAGKEY, SATZNR, ZEITPUNKT and EREIGNIS lead; the numeric columns follow in table order.
+constexpr int Leading = 4;
 } // namespace
 
 ColumnsReportDataset::ColumnsReportDataset(const QString& userName, std::shared_ptr<const OrderColumns> columns)
@@ -15,7 +15,7 @@ ColumnsReportDataset::ColumnsReportDataset(const QString& userName, std::shared_
 
 QStringList ColumnsReportDataset::fieldNames() const
 {
-    return QStringList{"SATZNR", "ZEITPUNKT", "EREIGNIS"} + OrderColumns::numericNames();
+    return QStringList{"AUFTRAGKEY", "SATZNR", "ZEITPUNKT", "EREIGNIS"} + OrderColumns::numericNames();
 }
 
 QVariant ColumnsReportDataset::value(int row, int field) const
@@ -23,9 +23,10 @@ QVariant ColumnsReportDataset::value(int row, int field) const
     if (!m_columns || row < 0 || row >= m_columns->rowCount())
         return {};
     switch (field) {
-    case 0: return m_columns->satzNr[row];
-    case 1: return m_columns->stampAt(row);
-    case 2: return m_columns->ereignis[row];
+    case 0: return m_columns->auftragKey;
+    case 1: return m_columns->satzNr[row];
+    case 2: return m_columns->stampAt(row);
+    case 3: return m_columns->ereignis[row];
     default: {
         const int i = field - Leading;
         if (i < 0 || i >= OrderColumns::NumericCount)

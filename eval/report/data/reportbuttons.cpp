@@ -1,6 +1,7 @@
 #include "reportbuttons.h"
 
 #include "dberror.h"
+#include "columnsreportdataset.h"
 #include "dbreportdataset.h"
 #include "udmkelm.h"
 #include "vxinit.h"
@@ -84,7 +85,10 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
         dm.PrintAuftrag.setParam("Auftragkey", order.AUFTRAGKEY);
         dm.PrintMessdaten.setParam("Auftragkey", order.AUFTRAGKEY);
         dm.PrintAuftrag.open();
-        dm.PrintMessdaten.open();
+        // The records reach the report as the order's column arrays: the same rows in SATZNR
+        // order, without a row of variants per record, so a long order fits in memory.
+        auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
+        TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records), "PrintMessdaten");
         const QString path = templatePath(templateName);
         if (design)
             result = TVxFr4::DesignReportFile(path, true);
@@ -95,6 +99,8 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
     } catch (...) {
     }
     closePrintDatasets(dm);
+    // The arrays are let go with the report.
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
     return result;
 }
 
