@@ -102,7 +102,8 @@ private slots:
         QTest::qWait(1000);
         const QDateTime lastAheadWall = QDateTime::currentDateTime();
         const int aheadCount = controller->storedCount();
-        QCOMPARE(client->command("T" + QDateTime::currentDateTime().toString("yyMMddHHmmss").toLatin1() + ";"),
+        QCOMPARE(client->command(
+                     "T" + QDateTime::currentDateTime().toString("yyMMddHHmmss").toLatin1() + ";"),
                  QByteArray("T0#"));
         QTest::qWait(500);
         controller->setAcceleration(0);
