@@ -12,6 +12,9 @@ QString IniFilePath();
 void IniOpen();
 void IniClose();
 QStringList IniImageLines(); // the image as it would be flushed (log snapshot)
+// Configuration lines with the value of every password key ("KELM412DB_Passwort" and the like)
+// hidden, for copies of the file that others may read: the log snapshot, the update archive.
+QStringList maskedConfigLines(const QStringList& lines);
 bool IniSectionExists(const QString& section);
 QVector<std::pair<QString, QString>> IniSectionEntries(const QString& section);
 

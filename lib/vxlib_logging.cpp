@@ -200,7 +200,7 @@ private:
             dir + QChar('/') + logName_ + QStringLiteral("_Tesmarin_") + dateText_ + ".ini";
         if (!QFile::exists(snapshot)) {
             IniOpen();
-            const QStringList lines = IniImageLines();
+            const QStringList lines = maskedConfigLines(IniImageLines());
             IniClose();
             QFile f(snapshot);
             if (!f.open(QIODevice::WriteOnly))

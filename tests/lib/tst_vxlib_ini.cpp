@@ -421,7 +421,29 @@ private slots:
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
         QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].second, "Fehler beim Öffnen von " + ini_);
+        // The message names the file that could not be read.
+        QCOMPARE(boxes_[0].second, "Fehler beim Öffnen von " + config_ + "/UPDATE.INI");
+    }
+
+    // The archived update may be read by anybody: its passwords are hidden, the merge takes
+    // them as they are.
+    void updateArchiveHidesPasswords()
+    {
+        const QByteArray update = "[Path]\r\n"
+                                  "KELM412DB=host:/db.fdb\r\n"
+                                  "KELM412DB_Passwort=geheim\r\n"
+                                  " Other_PASSWORD = x\r\n"
+                                  "Empty_Passwort=\r\n";
+        writeBytes(config_ + "/UPDATE.INI", update);
+        IniOpen();
+        QCOMPARE(onDisk("Path", "KELM412DB_Passwort"), QString("geheim"));
+        QCOMPARE(readBytes(config_ + "/UPDATES/Update_001.INI"),
+                 QByteArray("[Path]\r\n"
+                            "KELM412DB=host:/db.fdb\r\n"
+                            "KELM412DB_Passwort=********\r\n"
+                            " Other_PASSWORD =********\r\n"
+                            "Empty_Passwort=\r\n"));
+        QVERIFY(boxes_.isEmpty());
     }
 
     void writeFailuresAreSilent()
