@@ -253,6 +253,12 @@ void IniSetFilePath(const QString& path)
     s.openFailed = false;
 }
 
+bool bindConfigFile(const QString& path)
+{
+    IniSetFilePath(path);
+    return loadFromFile();
+}
+
 QString IniFilePath()
 {
     return store().path;

@@ -8,6 +8,8 @@
 #include <utility>
 
 void IniSetFilePath(const QString& path); // bound once by the start-up
+// Binds the store and loads the file (a missing one is empty); false when it cannot be read.
+bool bindConfigFile(const QString& path);
 QString IniFilePath();
 void IniOpen();
 void IniClose();

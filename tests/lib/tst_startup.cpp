@@ -208,6 +208,55 @@ private slots:
         QVERIFY(errText(d).contains("VXINITPROBE läuft bereits auf diesem Rechner"));
     }
 
+    // Start-up failures of the lock, the configuration file and the program settings: the
+    // first two end the program before anything is created, the last one lets it go on.
+    void startupFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("unreadable lock") << "lock"
+                                         << "Fehler Paramcount" << false;
+        QTest::newRow("configuration is a directory") << "ini"
+                                                      << "Fehler in IniFile" << false;
+        QTest::newRow("decimal separator code 0") << "decimal"
+                                                  << "Fehler PathInit" << true;
+        QTest::newRow("list separator code 70000") << "list"
+                                                   << "Fehler PathInit" << true;
+    }
+    void startupFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, goesOn);
+        const QString ini = appDir() + "/Config/TESMARIN.INI";
+        QVERIFY(QDir().mkpath(appDir() + "/Config"));
+        if (fault == "lock")
+            QVERIFY(QDir().mkpath(dir_->filePath("runtime/VXINITPROBE.lock")));
+        if (fault == "ini")
+            QVERIFY(QDir().mkpath(ini));
+        QFile f(ini);
+        if (fault == "decimal" || fault == "list") {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fault == "decimal" ? "[PROGRAMM]\r\nCSV_Kommazeichen_Wert=0\r\n"
+                                       : "[PROGRAMM]\r\nCSV_Trennzeichen_Wert=70000\r\n");
+            f.close();
+        }
+        QProcess* p = start("vxinitprobe", {}, appDir(), false, {"VXINITPROBE_QUIT=1"});
+        QVERIFY(p->waitForFinished(30000));
+        const QString err = errText(p);
+        QVERIFY2(err.contains("Bestaetigung: " + message), qPrintable(err));
+        QCOMPARE(p->exitCode(), goesOn ? 0 : 1);
+        QCOMPARE(QDir(appDir() + "/Data").exists(), goesOn);
+        if (goesOn) {
+            // The rest of the program settings is skipped, the product texts are read.
+            const QString text = iniText(appDir());
+            QVERIFY(!text.contains("CSV_Dateierweiterung="));
+            QVERIFY(text.contains("Hintdauer=5000\r\n"));
+            QVERIFY(text.contains("Localized_Boolean="));
+        }
+    }
+
     void desktopRefused()
     {
         const QString desk = dir_->filePath("home/Desktop/plant");
