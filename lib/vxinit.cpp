@@ -325,6 +325,10 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     IniOpen();
     const bool ok = pathInit(kind);
     IniClose();
+    if (ok && Notify().startMessagePart) {
+        Notify().startMessagePart();
+        IniClose();
+    }
     return ok;
 }
 

@@ -95,6 +95,11 @@ MsgController& TFoMsg::Controller()
     return *g_controller;
 }
 
+void TFoMsg::startMessagePart()
+{
+    Controller();
+}
+
 void TFoMsg::ShowError(const QString& text, int kind, bool keep)
 {
     Controller().ShowError(text, kind, keep);

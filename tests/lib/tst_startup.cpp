@@ -145,7 +145,10 @@ private slots:
         for (const char* k : {"DebugModus=false", "Default_NKStellen=4", "Fullscreen=true",
                               "CSV_Dateierweiterung=csv", "MyDatetimeFormat=DD.MM.YYYY hh:mm:ss",
                               "UseExterneProgramme=false", "KundenProgrammHeader=_", "Projekt=_",
-                              "Hintdauer=5000", "Localized_Boolean=true"})
+                              "Hintdauer=5000", "Localized_Boolean=true",
+                              // the message window's, read when its part starts
+                              "Fehlermeldezeit=2000", "FehlerAnzeige_X=0", "FehlerAnzeige_Y=0",
+                              "FehlerAnzeige_X1=0", "FehlerAnzeige_X2=0"})
             QVERIFY2(prog.contains(k), k);
         QVERIFY(!prog.filter("CSV_Kommazeichen_Wert=").isEmpty());
         QVERIFY(!prog.filter("CSV_Trennzeichen_Wert=").isEmpty());
