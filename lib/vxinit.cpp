@@ -294,7 +294,7 @@ bool startUp(int argc, char** argv, ProgramKind kind)
         }
     }
 
-    QLocale locale = QLocale::system();
+    QLocale locale = displayLocale();
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);
 

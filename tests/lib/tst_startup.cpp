@@ -260,6 +260,33 @@ private slots:
         }
     }
 
+    // Numbers and dates in the system's formats; where the system has none, German ones.
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("formats");
+        QTest::newRow("C") << "C"
+                           << ",|;|13.12.2026|08:05:09|1600,5";
+        QTest::newRow("POSIX") << "POSIX"
+                               << ",|;|13.12.2026|08:05:09|1600,5";
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << ",|;|13.12.26|08:05:09 UTC|1600,5";
+        QTest::newRow("US English") << "en_US.UTF-8"
+                                    << ".|,|12/13/26|8:05:09 AM UTC|1600.5";
+    }
+    void displayFormats()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, formats);
+        QProcess* p = start("vxinitprobe", {"F"}, appDir(), false,
+                            {"VXINITPROBE_QUIT=1", "VXINITPROBE_FORMATS=1", "LC_ALL=" + locale,
+                             "LANG=" + locale, "TZ=UTC"});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        const QStringList out = QString::fromUtf8(p->readAllStandardOutput()).split('\n');
+        QCOMPARE(out.filter("Formats=").value(0), "Formats=" + formats);
+    }
+
     void desktopRefused()
     {
         const QString desk = dir_->filePath("home/Desktop/plant");
