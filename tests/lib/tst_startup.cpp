@@ -287,6 +287,43 @@ private slots:
         QCOMPARE(out.filter("Formats=").value(0), "Formats=" + formats);
     }
 
+    // On a real X server the caption is exactly the customer header, a blank and the product
+    // info line: the window system integration appends nothing.
+    void managerCaptionOnX()
+    {
+        QProcess xvfb;
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        QVERIFY(xvfb.waitForStarted(10000));
+        QVERIFY(xvfb.waitForReadyRead(20000));
+        const QString display = ':' + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
+        QVERIFY(QDir().mkpath(appDir() + "/Config"));
+        QFile ini(appDir() + "/Config/TESMARIN.INI");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[PROGRAMM]\r\nKundenProgrammHeader=Werk 3\r\n");
+        ini.close();
+        QProcess* p = start("kelmmanager", {}, appDir(), false,
+                            {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+        QString caption;
+        QElapsedTimer t;
+        t.start();
+        while (caption.isEmpty() && t.elapsed() < 30000 && p->state() != QProcess::NotRunning) {
+            QProcess info;
+            info.start("xwininfo", {"-root", "-tree", "-display", display});
+            QVERIFY(info.waitForFinished(10000));
+            const QStringList names =
+                QString::fromUtf8(info.readAllStandardOutput()).split('\n').filter("\"Werk 3");
+            if (!names.isEmpty())
+                caption = names.first().section('"', 1, 1);
+            else
+                QTest::qWait(200);
+        }
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+        QVERIFY2(caption.startsWith("Werk 3 ") && caption.contains(" (build "),
+                 qPrintable(caption));
+        QVERIFY2(caption.endsWith(')'), qPrintable(caption));
+    }
+
     void desktopRefused()
     {
         const QString desk = dir_->filePath("home/Desktop/plant");
