@@ -78,7 +78,7 @@ void parseNames(const QString& sql, QByteArray& out, QVector<QString>& positions
             text += c;
         }
     }
-    out = ToCp1252(text);
+    out = toCp1252(text);
 }
 
 QVector<FbColumn> describe(IMessageMetadata* meta)
@@ -247,9 +247,9 @@ void writeValue(unsigned char* buf, const FbColumn& c, const QVariant& v)
             text = QString::number(v.toDouble(), 'g', 15);
         else
             text = v.toString();
-        if (!FitsCp1252(text))
+        if (!fitsCp1252(text))
             refuse(c, QStringLiteral("Zeichen außerhalb des Zeichensatzes WIN1252"));
-        const QByteArray bytes = ToCp1252(text);
+        const QByteArray bytes = toCp1252(text);
         if (static_cast<unsigned>(bytes.size()) > c.length)
             refuse(c, QStringLiteral("%1 Zeichen, höchstens %2").arg(bytes.size()).arg(c.length));
         if (c.type == SQL_VARYING) {
@@ -341,11 +341,11 @@ QVariant readValue(const unsigned char* buf, const FbColumn& c)
     case SQL_VARYING: {
         ISC_USHORT len;
         std::memcpy(&len, p, sizeof len);
-        return FromCp1252(
+        return fromCp1252(
             QByteArray::fromRawData(reinterpret_cast<const char*>(p + sizeof len), len));
     }
     case SQL_TEXT:
-        return FromCp1252(
+        return fromCp1252(
             QByteArray::fromRawData(reinterpret_cast<const char*>(p), static_cast<int>(c.length)));
     case SQL_SHORT: {
         ISC_SHORT x;
@@ -631,4 +631,96 @@ void FbStatement::readRow(QVector<QVariant>& row) const
     row.resize(m_outCols.size());
     for (int i = 0; i < m_outCols.size(); ++i)
         row[i] = readValue(m_outBuf.data(), m_outCols[i]);
+}
+
+bool FbStatement::isNull(int column) const
+{
+    short null;
+    std::memcpy(&null, m_outBuf.data() + m_outCols[column].nullOffset, sizeof null);
+    return null != 0;
+}
+
+namespace
+{
+// The unscaled value of an exact numeric column; false for other types.
+bool exactValue(const FbColumn& c, const unsigned char* p, qint64& out)
+{
+    switch (c.type) {
+    case SQL_SHORT: {
+        ISC_SHORT x;
+        std::memcpy(&x, p, sizeof x);
+        out = x;
+        return true;
+    }
+    case SQL_LONG: {
+        ISC_LONG x;
+        std::memcpy(&x, p, sizeof x);
+        out = x;
+        return true;
+    }
+    case SQL_INT64: {
+        ISC_INT64 x;
+        std::memcpy(&x, p, sizeof x);
+        out = x;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
+double FbStatement::doubleValue(int column) const
+{
+    if (isNull(column))
+        return std::numeric_limits<double>::quiet_NaN();
+    const FbColumn& c = m_outCols[column];
+    const unsigned char* p = m_outBuf.data() + c.offset;
+    qint64 raw;
+    if (exactValue(c, p, raw))
+        return c.scale < 0 ? static_cast<double>(raw) / static_cast<double>(power10(-c.scale))
+                           : static_cast<double>(raw);
+    if (c.type == SQL_DOUBLE) {
+        double x;
+        std::memcpy(&x, p, sizeof x);
+        return x;
+    }
+    if (c.type == SQL_FLOAT) {
+        float x;
+        std::memcpy(&x, p, sizeof x);
+        return static_cast<double>(x);
+    }
+    return readValue(m_outBuf.data(), c).toDouble();
+}
+
+qint64 FbStatement::intValue(int column) const
+{
+    if (isNull(column))
+        return 0;
+    const FbColumn& c = m_outCols[column];
+    qint64 raw;
+    if (exactValue(c, m_outBuf.data() + c.offset, raw))
+        return raw;
+    return readValue(m_outBuf.data(), c).toLongLong();
+}
+
+qint64 FbStatement::wallClockMsecs(int column) const
+{
+    if (isNull(column))
+        return 0;
+    const FbColumn& c = m_outCols[column];
+    if (c.type != SQL_TIMESTAMP)
+        return 0;
+    ISC_TIMESTAMP ts;
+    std::memcpy(&ts, m_outBuf.data() + c.offset, sizeof ts);
+    constexpr qint64 kEpochDay = 40587; // 1970-01-01 counted from ISC_DATE's day 0
+    return (static_cast<qint64>(ts.timestamp_date) - kEpochDay) * 86400000 +
+           static_cast<qint64>(ts.timestamp_time) / 10;
+}
+
+QString FbStatement::textValue(int column) const
+{
+    if (isNull(column))
+        return QString();
+    return readValue(m_outBuf.data(), m_outCols[column]).toString();
 }

@@ -65,6 +65,15 @@ public:
     QVariant value(int column) const;           // of the fetched row or the execute output
     void readRow(QVector<QVariant>& row) const;
 
+    // Direct reads of the fetched row for bulk readers, without a QVariant per value.
+    bool isNull(int column) const;
+    double doubleValue(int column) const; // numeric columns; NaN for NULL
+    qint64 intValue(int column) const;    // exact columns without scale; 0 for NULL
+    // TIMESTAMP as its wall-clock reading taken as UTC, in milliseconds since the epoch: no
+    // time-zone lookup. 0 for NULL.
+    qint64 wallClockMsecs(int column) const;
+    QString textValue(int column) const; // empty for NULL
+
 private:
     void parse() const;
     void ensurePrepared();

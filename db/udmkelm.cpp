@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cmath>
 
 namespace
 {
@@ -142,6 +143,12 @@ double number(const QVariant& v)
 bool isEmpty(const QVariant& v)
 {
     return !v.isValid() || v.isNull() || v.toString().isEmpty();
+}
+
+// MESSDATEN.AUFTRAGKEY is a SMALLINT: larger order keys cannot have records.
+bool fitsRecordKey(int key)
+{
+    return key >= -32768 && key <= 32767;
 }
 
 // Restores the unfiltered view on every way out of a lookup.
@@ -294,7 +301,7 @@ QString DatabasePassword()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     // Looked up without the usual write-back of a default.
-    for (const auto& [key, value] : IniSectionEntries("Path")) {
+    for (const auto& [key, value] : iniSectionEntries("Path")) {
         if (key.compare(QLatin1String("KELM412DB_Passwort"), Qt::CaseInsensitive) == 0 &&
             !value.isEmpty())
             return value;
@@ -308,7 +315,7 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
       TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
       Messdaten(KELMDB, TaMessdaten), PrintAuftrag(KELMDB, TaAuftraege),
       PrintMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
-      delMessdaten(KELMDB), m_program(program)
+      delMessdaten(KELMDB), m_program(program), m_orderColumns(KELMDB), m_deleteRecord(KELMDB)
 {
     const QStringList orderCols = orderColumns();
     setupOrderDataset(Auftraege,
@@ -331,6 +338,11 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
                                       ":BEDIENER, :STRANG, :DATUM, :ANZAHLDATENSAETZE, "
                                       ":RESTLAUFZEIT, :STATUS)"));
     delMessdaten.setSql(QStringLiteral("delete from Messdaten where Auftragkey = :Auftragkey"));
+    m_orderColumns.setSql("SELECT SATZNR, ZEITPUNKT, EREIGNIS, " +
+                          OrderColumns::numericNames().join(", ") +
+                          " FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey ORDER BY SATZNR");
+    m_deleteRecord.setSql(QStringLiteral(
+        "DELETE FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey AND SATZNR = :Satznr"));
     DataModuleCreate();
 }
 
@@ -370,7 +382,7 @@ void TDMKELM::DataModuleCreate()
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
-        ShowMessageBox(BoxKind::Error, e.text());
+        showMessageBox(BoxKind::Error, e.text());
     }
     ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
 }
@@ -509,7 +521,7 @@ void TDMKELM::SetNewOrderDefaults()
     };
     fill("MESSNR", "M" + ddmmyyyy);
     fill("CHARGENNR", "C" + ddmmyyyy);
-    fill("DATENPFAD", StandardPath("Datapath"));
+    fill("DATENPFAD", standardPath("Datapath"));
     fill("DATUM", QDateTime::currentDateTime());
     fill("U_AUFDRUCK", 1000.0);
     fill("PROZ_AUFDRUCK", 100.0);
@@ -570,4 +582,60 @@ void TDMKELM::UpdateOrderState(const TAuftragskopf& h)
     upd_Auftrag.setParam("RESTLAUFZEIT", h.RESTLAUFZEIT);
     upd_Auftrag.setParam("STATUS", OrderStates().value(h.StatusIndex));
     Execute(upd_Auftrag);
+}
+
+OrderColumns TDMKELM::readOrderColumns(int auftragKey)
+{
+    OrderColumns c;
+    c.auftragKey = auftragKey;
+    if (!KELMDB.connected())
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    if (!fitsRecordKey(auftragKey))
+        return c;
+    FbStatement& st = m_orderColumns;
+    try {
+        st.setParam("Auftragkey", auftragKey);
+        st.open(TaMessdaten);
+        while (st.fetch()) {
+            c.satzNr.push_back(static_cast<int>(st.intValue(0)));
+            c.zeitpunkt.push_back(st.wallClockMsecs(1));
+            c.ereignis.push_back(st.textValue(2));
+            for (int i = 0; i < OrderColumns::NumericCount; ++i)
+                c.values[size_t(i)].push_back(st.doubleValue(3 + i));
+        }
+        st.close();
+        TaMessdaten.commit();
+    } catch (...) {
+        st.close();
+        TaMessdaten.rollback();
+        throw;
+    }
+    return c;
+}
+
+void TDMKELM::storeMeasurementRecord(const MeasurementRow& row)
+{
+    FbStatement& s = Ins_Messdaten;
+    s.setParam("AUFTRAGKEY", row.auftragKey);
+    s.setParam("SATZNR", row.satzNr);
+    s.setParam("ZEITPUNKT", row.zeitpunkt.isValid() ? QVariant(row.zeitpunkt) : QVariant());
+    s.setParam("ANZELEMENTE", 0);
+    s.setParam("EREIGNIS", row.ereignis);
+    const QStringList& names = OrderColumns::numericNames();
+    for (int i = 0; i < OrderColumns::NumericCount; ++i) {
+        const double v = row.values[size_t(i)];
+        s.setParam(names[i], std::isnan(v) ? QVariant() : QVariant(v));
+    }
+    Execute(s);
+}
+
+void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
+{
+    if (!KELMDB.connected())
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    if (!fitsRecordKey(auftragKey))
+        return;
+    m_deleteRecord.setParam("Auftragkey", auftragKey);
+    m_deleteRecord.setParam("Satznr", satzNr);
+    m_deleteRecord.executeCommitted(TaKELM);
 }

@@ -5,6 +5,8 @@
 #include "fbdatabase.h"
 #include "fbstatement.h"
 #include "fbtransaction.h"
+#include "measurementrow.h"
+#include "ordercolumns.h"
 #include "tauftragskopf.h"
 #include "tkelmstrang.h"
 
@@ -66,6 +68,14 @@ public:
     // UPD_AUFTRAG with the header's values; STATUS is the order-state text of StatusIndex.
     void UpdateOrderState(const TAuftragskopf& header);
 
+    // INS_MESSDATENSATZ (ANZELEMENTE 0), committed at once. Throws DbError.
+    void storeMeasurementRecord(const MeasurementRow& row);
+    // The records of one order as column arrays in ascending SATZNR. Throws DbError, also
+    // without connection; an order key beyond MESSDATEN's 16 bits has no records.
+    OrderColumns readOrderColumns(int auftragKey);
+    // Deletes one record (raw data view) and commits. Throws DbError.
+    void deleteMeasurementRecord(int auftragKey, int satzNr);
+
     FbDatabase KELMDB;
     FbTransaction TaKELM;
     FbTransaction TaAuftraege;
@@ -84,4 +94,6 @@ private:
     bool findBy(const QString& field, const QString& value, TAuftragskopf& header);
 
     KelmProgram m_program;
+    FbStatement m_orderColumns;
+    FbStatement m_deleteRecord;
 };

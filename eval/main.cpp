@@ -9,17 +9,17 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallUiNotifyHandlers();
+    installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
 
     QMainWindow window;
-    window.setWindowTitle(ProductInfoLine());
+    window.setWindowTitle(productInfoLine());
     window.resize(1024, 700);
     ShowProbe::watch(&window);
     window.show();
     const int rc = app.exec();
-    SetAppClosing(true);
-    LogShutdown();
+    setAppClosing(true);
+    logShutdown();
     return rc;
 }

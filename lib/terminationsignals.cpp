@@ -20,7 +20,7 @@ void onSignal(int)
 }
 } // namespace
 
-void EndOnTerminationSignals()
+void endOnTerminationSignals()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -40,8 +40,7 @@ void EndOnTerminationSignals()
             static QTimer* again = nullptr; // one for all signals that come
             if (!again) {
                 again = new QTimer(app);
-                QObject::connect(again, &QTimer::timeout, app,
-                                 [] { QCoreApplication::exit(0); });
+                QObject::connect(again, &QTimer::timeout, app, [] { QCoreApplication::exit(0); });
                 again->start(50);
             }
         });

@@ -57,7 +57,7 @@ StartValues& values()
 
 bool fail(const QString& text)
 {
-    ShowMessageBox(BoxKind::Confirmation, text);
+    showMessageBox(BoxKind::Confirmation, text);
     return false;
 }
 
@@ -143,18 +143,18 @@ bool programSettings(StartValues& v)
     IniReadInteger("PROGRAMM", "Default_NKStellen", 4);
     IniReadBool("PROGRAMM", "Fullscreen", true);
     const int decimal =
-        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", DecimalSeparator().unicode());
+        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", decimalSeparator().unicode());
     if (!usableCharacter(decimal))
         return false;
-    SetDecimalSeparator(QChar(decimal));
-    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", ListSeparator().unicode());
+    setDecimalSeparator(QChar(decimal));
+    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", listSeparator().unicode());
     if (!usableCharacter(list))
         return false;
-    SetListSeparator(QChar(list));
+    setListSeparator(QChar(list));
     IniReadString("Programm", "CSV_Dateierweiterung", "csv");
     IniReadString("Programm", "MyDatetimeFormat", "DD.MM.YYYY hh:mm:ss");
     if (IniReadBool("PROGRAMM", "UseExterneProgramme", false)) {
-        if (!IniSectionExists("ExterneProgramme")) {
+        if (!iniSectionExists("ExterneProgramme")) {
             IniReadExpanded("ExterneProgramme", "MS-Word",
                             "C:\\Programme\\Microsoft Office\\Office\\WINWORD.exe");
             IniReadExpanded("ExterneProgramme", "MS-Word_PATH",
@@ -165,7 +165,7 @@ bool programSettings(StartValues& v)
                             "C:\\Programme\\Microsoft Office\\Office");
         }
         v.externalPrograms.clear();
-        for (const auto& e : IniSectionEntries("ExterneProgramme"))
+        for (const auto& e : iniSectionEntries("ExterneProgramme"))
             v.externalPrograms.append(e.first + QChar('=') + e.second);
     }
     return true;
@@ -206,7 +206,7 @@ bool pathInit(ProgramKind kind)
     }
 
     if (!programSettings(v))
-        ShowMessageBox(BoxKind::Confirmation, QStringLiteral("Fehler PathInit"));
+        showMessageBox(BoxKind::Confirmation, QStringLiteral("Fehler PathInit"));
 
     v.versionText = IniReadString("Programm", "Version", QString());
     const QString header = IniReadString("Programm", "KundenProgrammHeader", "_");
@@ -243,9 +243,9 @@ bool pathInit(ProgramKind kind)
     const QString wahrText = IniReadString(sc, "Wahr_String", "ja");
     IniReadString(sc, "aus_String", "aus");
     IniReadString(sc, "ein_String", "ein");
-    SetBoolTexts(falseText, trueText, falschText, wahrText);
+    setBoolTexts(falseText, trueText, falschText, wahrText);
 
-    SetLocalizedBoolean(IniReadBool("Programm", "Localized_Boolean", true));
+    setLocalizedBoolean(IniReadBool("Programm", "Localized_Boolean", true));
     return true;
 }
 
@@ -265,7 +265,7 @@ bool startUp(int argc, char** argv, ProgramKind kind)
         QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     if (exe.isEmpty() && argc > 0 && argv[0])
         exe = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    v.programName = ProgramNameOf(exe);
+    v.programName = programNameOf(exe);
     if (v.programName.isEmpty())
         return fail(QStringLiteral("Fehler in Programmname"));
     SetVariable("PROGRAMM.AppName", exe);
@@ -288,7 +288,7 @@ bool startUp(int argc, char** argv, ProgramKind kind)
         if (v.arguments.isEmpty()) {
             if (!known)
                 return fail(QStringLiteral("Fehler Paramcount"));
-            ShowMessageBox(BoxKind::Plain,
+            showMessageBox(BoxKind::Plain,
                            v.programName + QStringLiteral(" läuft bereits auf diesem Rechner"));
             return false;
         }
@@ -325,8 +325,8 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     IniOpen();
     const bool ok = pathInit(kind);
     IniClose();
-    if (ok && Notify().startMessagePart) {
-        Notify().startMessagePart();
+    if (ok && notify().startMessagePart) {
+        notify().startMessagePart();
         IniClose();
     }
     return ok;
@@ -334,7 +334,7 @@ bool startUp(int argc, char** argv, ProgramKind kind)
 
 } // namespace
 
-QString ProgramNameOf(const QString& executablePath)
+QString programNameOf(const QString& executablePath)
 {
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
 }
@@ -365,7 +365,7 @@ const QString& ConfigPath()
 {
     return values().configPath;
 }
-QString StandardPath(const QString& key)
+QString standardPath(const QString& key)
 {
     return values().paths.value(key.toUpper());
 }
@@ -373,7 +373,7 @@ bool DebugMode()
 {
     return values().debugMode;
 }
-void SetDebugMode(bool on)
+void setDebugMode(bool on)
 {
     values().debugMode = on;
 }
@@ -381,39 +381,39 @@ bool AppClosing()
 {
     return values().appClosing;
 }
-void SetAppClosing(bool on)
+void setAppClosing(bool on)
 {
     values().appClosing = on;
 }
-const QString& ProductName()
+const QString& productName()
 {
     return values().productName;
 }
-const QString& BuildText()
+const QString& buildText()
 {
     return values().buildText;
 }
-const QString& ProductInfoLine()
+const QString& productInfoLine()
 {
     return values().productInfoLine;
 }
-const QString& CustomerHeader()
+const QString& customerHeader()
 {
     return values().customerHeader;
 }
-const QString& ProjectText()
+const QString& projectText()
 {
     return values().projectText;
 }
-int HintDuration()
+int hintDuration()
 {
     return values().hintDuration;
 }
-QStringList ExternalPrograms()
+QStringList externalPrograms()
 {
     return values().externalPrograms;
 }
-QStringList ProgramArguments()
+QStringList programArguments()
 {
     return values().arguments;
 }

@@ -14,20 +14,20 @@ const QString& ProgramName();
 const QString& AppPath();
 const QString& VXWAREPath();
 const QString& ConfigPath();
-QString StandardPath(const QString& key); // value of a key of section PATH, e.g. "Datapath"
+QString standardPath(const QString& key); // value of a key of section PATH, e.g. "Datapath"
 bool DebugMode();
 bool AppClosing();
-void SetAppClosing(bool on);
-const QString& ProductName();
-const QString& BuildText();
-const QString& ProductInfoLine();
-const QString& CustomerHeader(); // "_" in the file means empty
-const QString& ProjectText();
-int HintDuration();
-QStringList ExternalPrograms();
-QStringList ProgramArguments();
+void setAppClosing(bool on);
+const QString& productName();
+const QString& buildText();
+const QString& productInfoLine();
+const QString& customerHeader(); // "_" in the file means empty
+const QString& projectText();
+int hintDuration();
+QStringList externalPrograms();
+QStringList programArguments();
 // Tests switch the log on and off without a configuration file.
-void SetDebugMode(bool on);
+void setDebugMode(bool on);
 // Executable's directory-less name turned into the program name (umlauts spelled out, blanks
 // and other characters dropped).
-QString ProgramNameOf(const QString& executablePath);
+QString programNameOf(const QString& executablePath);

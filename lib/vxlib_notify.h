@@ -20,8 +20,8 @@ struct NotifyHandlers {
     std::function<void()> startMessagePart;
 };
 
-NotifyHandlers& Notify();
-void ShowMessageBox(BoxKind kind, const QString& text);
+NotifyHandlers& notify();
+void showMessageBox(BoxKind kind, const QString& text);
 void ShowError(const QString& text);
 void ShowNotice(const QString& text);
 void ShowSystemNotice(const QString& text);

@@ -19,10 +19,10 @@ QString shortDateFormat(); // "dd.MM.yyyy" in the German fallback
 QString longTimeFormat();  // "HH:mm:ss" in the German fallback
 
 // Process-wide separators ("CSV_Kommazeichen_Wert", "CSV_Trennzeichen_Wert").
-QChar DecimalSeparator();
-QChar ListSeparator();
-void SetDecimalSeparator(QChar c);
-void SetListSeparator(QChar c);
+QChar decimalSeparator();
+QChar listSeparator();
+void setDecimalSeparator(QChar c);
+void setListSeparator(QChar c);
 
 QString FieldOf(const QString& text, int n);
 int IntFieldOf(const QString& text, int n);

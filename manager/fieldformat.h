@@ -8,7 +8,7 @@
 class FieldFormat
 {
 public:
-    static QString Format(double value, const QString& pattern);
+    static QString format(double value, const QString& pattern);
     // Decimal places a pattern shows (of its first section).
-    static int Decimals(const QString& pattern);
+    static int decimals(const QString& pattern);
 };
