@@ -276,12 +276,16 @@ bool startUp(int argc, char** argv, ProgramKind kind)
         return fail(QStringLiteral("Fehler Apphandle"));
     v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
     v.lock->setStaleLockTime(0);
-    if (!v.lock->tryLock(0)) {
+    qint64 pid = 0;
+    QString host, app;
+    // A lock that cannot be read tells nothing about another copy, unless the copy has just
+    // ended and left it free for a second try.
+    bool locked = v.lock->tryLock(0);
+    bool known = locked || v.lock->getLockInfo(&pid, &host, &app);
+    if (!known && v.lock->error() == QLockFile::LockFailedError)
+        locked = v.lock->tryLock(0);
+    if (!locked) {
         const QLockFile::LockError err = v.lock->error();
-        qint64 pid = 0;
-        QString host, app;
-        // A lock that cannot be read tells nothing about another copy.
-        const bool known = v.lock->getLockInfo(&pid, &host, &app);
         v.lock.reset();
         if (err != QLockFile::LockFailedError)
             return fail(QStringLiteral("Fehler Apphandle"));
