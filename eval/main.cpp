@@ -1,3 +1,4 @@
+#include "exportcommand.h"
 #include "showprobe.h"
 #include "uinotify.h"
 #include "vxinit.h"
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // Exports from the command line need no window and no display.
+    if (IsExportCommand(argc, argv))
+        return RunExportCommand(argc, argv);
     QApplication app(argc, argv);
     installUiNotifyHandlers();
     if (!VXInit(argc, argv))

@@ -46,6 +46,7 @@ struct StartValues {
     int hintDuration = 5000;
     QStringList externalPrograms;
     QStringList arguments;
+    bool skipLock = false;
     std::unique_ptr<QLockFile> lock;
 };
 
@@ -271,17 +272,19 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     SetVariable("PROGRAMM.AppName", exe);
 
     // One lock file per program name; a lock whose owner died is taken over by QLockFile.
-    const QString lockDir = lockDirectory();
-    if (!QDir().mkpath(lockDir))
-        return fail(QStringLiteral("Fehler Apphandle"));
-    v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
-    v.lock->setStaleLockTime(0);
+    if (!v.skipLock) {
+        const QString lockDir = lockDirectory();
+        if (!QDir().mkpath(lockDir))
+            return fail(QStringLiteral("Fehler Apphandle"));
+        v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
+        v.lock->setStaleLockTime(0);
+    }
     qint64 pid = 0;
     QString host, app;
     // A lock that cannot be read tells nothing about another copy, unless the copy has just
     // ended and left it free for a second try.
-    bool locked = v.lock->tryLock(0);
-    bool known = locked || v.lock->getLockInfo(&pid, &host, &app);
+    bool locked = !v.lock || v.lock->tryLock(0);
+    const bool known = locked || v.lock->getLockInfo(&pid, &host, &app);
     if (!known && v.lock->error() == QLockFile::LockFailedError)
         locked = v.lock->tryLock(0);
     if (!locked) {
@@ -341,6 +344,11 @@ bool startUp(int argc, char** argv, ProgramKind kind)
 QString programNameOf(const QString& executablePath)
 {
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
+}
+
+void SkipSingleInstanceLock()
+{
+    values().skipLock = true;
 }
 
 bool VXInit(int argc, char** argv, ProgramKind kind)
