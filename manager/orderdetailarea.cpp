@@ -381,10 +381,17 @@ void OrderDetailArea::refreshState()
         e->setReadOnly(ro);
     // Number and batch are written only when an order is created.
     for (const char* column : {"MESSNR", "CHARGENNR"}) {
+        QLineEdit* e = m_texts[column];
         const bool fixed = !m_editor.takesEntry(column);
-        m_texts[column]->setReadOnly(fixed);
-        m_texts[column]->setToolTip(
-            fixed && !ro ? QStringLiteral("Nur beim Anlegen eines Auftrags einzugeben") : QString());
+        e->setReadOnly(fixed);
+        // Shown like the display-only values, so it does not invite typing.
+        const bool stored = fixed && !ro;
+        QPalette look = palette();
+        if (stored)
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+        e->setPalette(look);
+        e->setToolTip(stored ? QStringLiteral("Nur beim Anlegen eines Auftrags einzugeben")
+                             : QString());
     }
     for (auto* e : std::as_const(m_numbers))
         e->setReadOnly(ro);
