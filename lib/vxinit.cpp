@@ -46,6 +46,7 @@ struct StartValues {
     int hintDuration = 5000;
     QStringList externalPrograms;
     QStringList arguments;
+    bool skipLock = false;
     std::unique_ptr<QLockFile> lock;
 };
 
@@ -254,12 +255,14 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     SetVariable("PROGRAMM.AppName", exe);
 
     // One lock file per program name; a lock whose owner died is taken over by QLockFile.
-    const QString lockDir = lockDirectory();
-    if (!QDir().mkpath(lockDir))
-        return fail(QStringLiteral("Fehler Apphandle"));
-    v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
-    v.lock->setStaleLockTime(0);
-    if (!v.lock->tryLock(0)) {
+    if (!v.skipLock) {
+        const QString lockDir = lockDirectory();
+        if (!QDir().mkpath(lockDir))
+            return fail(QStringLiteral("Fehler Apphandle"));
+        v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
+        v.lock->setStaleLockTime(0);
+    }
+    if (v.lock && !v.lock->tryLock(0)) {
         const QLockFile::LockError err = v.lock->error();
         v.lock.reset();
         if (err != QLockFile::LockFailedError)
@@ -309,6 +312,11 @@ bool startUp(int argc, char** argv, ProgramKind kind)
 QString programNameOf(const QString& executablePath)
 {
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
+}
+
+void SkipSingleInstanceLock()
+{
+    values().skipLock = true;
 }
 
 bool VXInit(int argc, char** argv, ProgramKind kind)
