@@ -48,10 +48,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        IniSetFilePath(path("TESMARIN.INI"));
-        SetDecimalSeparator(QChar(','));
-        Notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
-        Notify().askYesNo = [this](const QString& t, const QString&) {
+        iniSetFilePath(path("TESMARIN.INI"));
+        setDecimalSeparator(QChar(','));
+        notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
+        notify().askYesNo = [this](const QString& t, const QString&) {
             m_questions << t;
             return m_answer;
         };
@@ -85,8 +85,8 @@ private slots:
     void buttonExportsIntoTheChosenDirectory()
     {
         m_notices.clear();
-        const TAuftragskopf h = FixtureHeader(2);
-        const OrderColumns o = FixtureColumns(2500);
+        const TAuftragskopf h = fixtureHeader(2);
+        const OrderColumns o = fixtureColumns(2500);
         QString remembered = path("start");
         QVERIFY(QDir().mkpath(path("chosen")));
         QString startedIn;
@@ -132,7 +132,7 @@ private slots:
         m_notices.clear();
         QVERIFY(QDir().mkpath(path("full/AB123/AB123.xls")));
         const ExportResult r =
-            ExcelExport::exportTo(nullptr, FixtureHeader(1), FixtureColumns(3), path("full"));
+            ExcelExport::exportTo(nullptr, fixtureHeader(1), fixtureColumns(3), path("full"));
         QVERIFY(!r.ok);
         QCOMPARE(m_notices.size(), 1);
         QVERIFY2(m_notices[0].startsWith("Der Export ist fehlgeschlagen.<BR>Die Datei"),
@@ -146,12 +146,12 @@ private slots:
         QString remembered = path("start");
         const QString before = iniText();
         whenDialogOpens([](SelectDatenpfad* d) { d->reject(); });
-        QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
+        QVERIFY(ExcelExport::run(nullptr, fixtureHeader(1), fixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(true);
-        QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
+        setAppClosing(true);
+        QVERIFY(ExcelExport::run(nullptr, fixtureHeader(1), fixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(false);
+        setAppClosing(false);
         QCOMPARE(remembered, path("start"));
         QCOMPARE(iniText(), before);
         QVERIFY(m_notices.isEmpty());
