@@ -1,4 +1,5 @@
 #include "exportcommand.h"
+#include "reportwindows.h"
 #include "showprobe.h"
 #include "uinotify.h"
 #include "vxinit.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
+    installReportWindows();
 
     QMainWindow window;
     window.setWindowTitle(productInfoLine());
