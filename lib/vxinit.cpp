@@ -346,7 +346,7 @@ QString programNameOf(const QString& executablePath)
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
 }
 
-void SkipSingleInstanceLock()
+void skipSingleInstanceLock()
 {
     values().skipLock = true;
 }
