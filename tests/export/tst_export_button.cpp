@@ -48,10 +48,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        IniSetFilePath(path("TESMARIN.INI"));
-        SetDecimalSeparator(QChar(','));
-        Notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
-        Notify().askYesNo = [this](const QString& t, const QString&) {
+        iniSetFilePath(path("TESMARIN.INI"));
+        setDecimalSeparator(QChar(','));
+        notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
+        notify().askYesNo = [this](const QString& t, const QString&) {
             m_questions << t;
             return m_answer;
         };
@@ -148,10 +148,10 @@ private slots:
         whenDialogOpens([](SelectDatenpfad* d) { d->reject(); });
         QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(true);
+        setAppClosing(true);
         QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(false);
+        setAppClosing(false);
         QCOMPARE(remembered, path("start"));
         QCOMPARE(iniText(), before);
         QVERIFY(m_notices.isEmpty());

@@ -60,7 +60,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
     }
 
     void eventTexts_data()

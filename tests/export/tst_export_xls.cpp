@@ -31,7 +31,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
     }
 
     void fileAndDirectoryNames_data()
@@ -82,11 +82,11 @@ private slots:
         QFETCH(QString, duration);
         const QLocale before;
         QLocale::setDefault(locale);
-        SetDecimalSeparator(decimal);
+        setDecimalSeparator(decimal);
         const QStringList lines =
             OrderExport::headerLines(FixtureHeader(1), "/exp/AB123/AB123.xls", QDate(2026, 12, 11));
         QLocale::setDefault(before);
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
         const QStringList want = {"Chargen-Nr.: C11122026",
                                   "Auftrags-Nr.: ab-12/3",
                                   "Dateiname: /exp/AB123/AB123.xls",
@@ -237,7 +237,7 @@ private slots:
     {
         const QString ini = path("cfg/TESMARIN.INI");
         QVERIFY(QDir().mkpath(path("cfg")));
-        IniSetFilePath(ini);
+        iniSetFilePath(ini);
         QString remembered = path("exp");
         QVERIFY(!ExportDirectory::remember(remembered, path("exp/")));
         QVERIFY(!ExportDirectory::remember(remembered, QString()));
