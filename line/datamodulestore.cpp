@@ -33,26 +33,26 @@ void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementReco
 {
     FbStatement& s = m_dm.Ins_Messdaten;
     s.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
-    s.setParam("SATZNR", r.Number);
-    s.setParam("ZEITPUNKT", r.Stamp);
-    s.setParam("ZEIT_STD", r.ElapsedHours);
+    s.setParam("SATZNR", r.number);
+    s.setParam("ZEITPUNKT", r.stamp);
+    s.setParam("ZEIT_STD", r.elapsedHours);
     s.setParam("ANZELEMENTE", 0);
     s.setParam("T_SOLL", h.T_C);
     s.setParam("I_MAX", h.I_RM_MAX);
     s.setParam("I_SUM_MAX", h.I_RM_SUM_MAX);
-    s.setParam("EREIGNIS", r.EventText);
+    s.setParam("EREIGNIS", r.eventText);
     for (int i = 0; i < 10; ++i) {
         const QString p = ZeroPad(i + 1, 2);
         s.setParam("T_" + p, r.T[i]);
-        s.setParam("I_RRM_" + p + "A", r.IrrmA[i]);
-        s.setParam("I_RRM_" + p + "B", r.IrrmB[i]);
-        s.setParam("I_DRM_" + p + "A", r.IdrmA[i]);
-        s.setParam("I_DRM_" + p + "B", r.IdrmB[i]);
+        s.setParam("I_RRM_" + p + "A", r.irrmA[i]);
+        s.setParam("I_RRM_" + p + "B", r.irrmB[i]);
+        s.setParam("I_DRM_" + p + "A", r.idrmA[i]);
+        s.setParam("I_DRM_" + p + "B", r.idrmB[i]);
     }
-    s.setParam("I_DRM_SUM", r.IdrmSum);
-    s.setParam("I_RRM_SUM", r.IrrmSum);
-    s.setParam("U_DRM", r.Udrm);
-    s.setParam("U_RRM", r.Urrm);
+    s.setParam("I_DRM_SUM", r.idrmSum);
+    s.setParam("I_RRM_SUM", r.irrmSum);
+    s.setParam("U_DRM", r.udrm);
+    s.setParam("U_RRM", r.urrm);
     m_dm.Execute(s);
 }
 

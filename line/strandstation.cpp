@@ -44,7 +44,7 @@ StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     m_supervision.setInterval(TickMs);
     connect(&m_supervision, &QTimer::timeout, this, &StrandStation::OnSupervisionTick);
     m_lastActivity = now();
-    m_coolOnStop = m_config.RestTemperature > 0;
+    m_coolOnStop = m_config.restTemperature > 0;
 }
 
 StrandStation::~StrandStation()
@@ -62,7 +62,7 @@ void StrandStation::setTextTables(const QStringList& eventTexts, const QStringLi
 void StrandStation::connectToController()
 {
     ++m_connectAttempts;
-    m_socket->connectToHost(m_config.Host, m_config.Port.trimmed().toUShort());
+    m_socket->connectToHost(m_config.host, m_config.port.trimmed().toUShort());
 }
 
 bool StrandStation::isConnected() const
@@ -124,7 +124,7 @@ void StrandStation::SendCommand(const QString& text)
         return;
     QElapsedTimer waited;
     waited.start();
-    while (m_replyPending && waited.elapsed() <= m_config.TimeoutMs)
+    while (m_replyPending && waited.elapsed() <= m_config.timeoutMs)
         waitForReply(100);
     if (m_replyPending)
         ShowErrorPanel(QStringLiteral("Timeout"));
@@ -256,7 +256,7 @@ void StrandStation::DecodeReply()
         try {
             if (MeasurementRecord::isComplete(payload)) {
                 StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
-                                                      m_config.ModuleStation, m_eventTexts));
+                                                      m_config.moduleStation, m_eventTexts));
             } else {
                 // Storing it would put zeros in place of measured values.
                 WriteLog("I", "Datensatz unvollständig: D" + payload);
@@ -312,7 +312,7 @@ void StrandStation::OnSupervisionTick()
             // A failed write stays due; the poll and the fetch still run, so the live status
             // keeps coming while the database is away.
             writeChangedOrderState();
-            if (m_statusRequested || now - m_lastPoll > m_config.StatusFrequency) {
+            if (m_statusRequested || now - m_lastPoll > m_config.statusFrequency) {
                 SendCommand(statusCommand());
                 m_lastPoll = now;
             }
@@ -376,7 +376,7 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
     m_header.RESTLAUFZEIT = s.RemainingHours;
     updateRecordsPending();
 
-    const bool cool = s.RestTemperature / 10 != 0;
+    const bool cool = s.restTemperature / 10 != 0;
     if (cool != m_coolOnStop) {
         m_coolOnStop = cool;
         emit coolOnStopChanged(cool);
@@ -440,19 +440,19 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
         } catch (const std::exception& e) {
             // Not counted: the record stays missing and is fetched again at a later tick.
             const QString text = messageOf(e);
-            WriteLog("DB", QString("Datensatz %1: %2").arg(record.Number).arg(text));
-            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number) + text);
+            WriteLog("DB", QString("Datensatz %1: %2").arg(record.number).arg(text));
+            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.number) + text);
             updateRecordsPending();
             return;
         }
     }
-    m_header.ANZAHLDATENSAETZE = record.Number;
-    if (record.Number == 1)
-        m_header.DATUM = record.Stamp;
+    m_header.ANZAHLDATENSAETZE = record.number;
+    if (record.number == 1)
+        m_header.DATUM = record.stamp;
     if (m_fetchingRemaining) {
         // During the sign-off fetch the order row follows with the ticks and at its end.
         m_orderChanged = true;
-        emit recordStored(record.Number);
+        emit recordStored(record.number);
         updateRecordsPending();
         return;
     }
@@ -464,7 +464,7 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
         m_orderChanged = true;
         return;
     }
-    emit recordStored(record.Number);
+    emit recordStored(record.number);
     updateRecordsPending();
 }
 
@@ -519,7 +519,7 @@ bool StrandStation::fetchLoop()
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Anlage offline"));
             return false;
         }
-        if (now() - lastProgress > m_config.TimeoutMs) {
+        if (now() - lastProgress > m_config.timeoutMs) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Datensätze nicht erhalten"));
             return false;
         }

@@ -66,10 +66,10 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
         return false;
     }
     const StrandConfig config = StrandConfig::load(arguments.first());
-    move(config.Left, config.Top);
-    m_ui.build(this, config.ModuleStation);
+    move(config.left, config.top);
+    m_ui.build(this, config.moduleStation);
     // A disc station has no B side: its rows stay empty and grey.
-    if (!config.ModuleStation) {
+    if (!config.moduleStation) {
         for (auto row : {AnlagenstatusControls::IdB, AnlagenstatusControls::IrB})
             for (QLineEdit* field : m_ui.live[row])
                 field->setEnabled(false);
@@ -158,9 +158,9 @@ QString TFoAnlagenstatus::captionText() const
 {
     const StrandConfig& c = m_station->config();
     return productInfoLine() +
-           (c.ModuleStation ? QStringLiteral("   ModulMessplatz ")
+           (c.moduleStation ? QStringLiteral("   ModulMessplatz ")
                             : QStringLiteral("   ScheibenMessplatz ")) +
-           c.Identifier + " (Sn:" + QString::number(c.SerialNumber) + "  IP:" + c.Host + ")";
+           c.Identifier + " (Sn:" + QString::number(c.serialNumber) + "  IP:" + c.host + ")";
 }
 
 void TFoAnlagenstatus::ShowErrorPanel(const QString& message)
@@ -215,22 +215,22 @@ void TFoAnlagenstatus::RefreshEnabling()
 
 void TFoAnlagenstatus::showLiveValues(const PlantStatus& s)
 {
-    m_ui.EdUhr->setText(s.ClockText);
-    const bool module = m_station->config().ModuleStation;
+    m_ui.EdUhr->setText(s.clockText);
+    const bool module = m_station->config().moduleStation;
     for (int i = 0; i < 10; ++i) {
-        setLive(m_ui.live[AnlagenstatusControls::TempRegler][i], s.Regulator[i]);
-        setLive(m_ui.live[AnlagenstatusControls::TempIst][i], s.Measured[i]);
-        setLive(m_ui.live[AnlagenstatusControls::IdA][i], s.IdrmA[i]);
-        setLive(m_ui.live[AnlagenstatusControls::IrA][i], s.IrrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempRegler][i], s.regulator[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempIst][i], s.measured[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IdA][i], s.idrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IrA][i], s.irrmA[i]);
         if (module) {
-            setLive(m_ui.live[AnlagenstatusControls::IdB][i], s.IdrmB[i]);
-            setLive(m_ui.live[AnlagenstatusControls::IrB][i], s.IrrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IdB][i], s.idrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IrB][i], s.irrmB[i]);
         }
     }
-    m_ui.EdSumme1->setText(QString::number(s.Sum1));
-    m_ui.EdSumme2->setText(QString::number(s.Sum2));
-    m_ui.EdUD->setText(QString::number(s.Udrm));
-    m_ui.EdUR->setText(QString::number(s.Urrm));
+    m_ui.EdSumme1->setText(QString::number(s.sum1));
+    m_ui.EdSumme2->setText(QString::number(s.sum2));
+    m_ui.EdUD->setText(QString::number(s.udrm));
+    m_ui.EdUR->setText(QString::number(s.urrm));
 }
 
 void TFoAnlagenstatus::refreshOrderDisplay()
@@ -258,16 +258,16 @@ void TFoAnlagenstatus::refreshSettingsControls()
             b4(m_ui.EdImax), b5(m_ui.EdImaxGes), b6(m_ui.EdRampe), b7(m_ui.ChSpannungsrampe),
             b8(m_ui.ChSpannungWennTemp), b9(m_ui.ChTempInStufen), b10(m_ui.ChDutTemp),
             b11(m_ui.ChKuehlen_bei_Ende), b12(m_ui.ChAbschalten_JEDEC);
-        m_ui.EdGenkonfig->setCurrentIndex(m.Generator);
-        m_ui.EdTemp->setValue(m.SetTemperature);
-        m_ui.EdSpannung->setValue(int(roundHalfEven(m.SetVoltage)));
-        m_ui.EdImax->setValue(m.MaxCurrent);
-        m_ui.EdImaxGes->setValue(int(roundHalfEven(m.MaxCurrentTotal)));
-        m_ui.EdRampe->setValue(m.RampValue);
-        m_ui.ChSpannungsrampe->setChecked(m.VoltageRamp);
-        m_ui.ChSpannungWennTemp->setChecked(m.VoltageWhenTemperature);
-        m_ui.ChTempInStufen->setChecked(m.TemperatureInSteps);
-        m_ui.ChDutTemp->setChecked(m.RegulateDutTemperature);
+        m_ui.EdGenkonfig->setCurrentIndex(m.generator);
+        m_ui.EdTemp->setValue(m.setTemperature);
+        m_ui.EdSpannung->setValue(int(roundHalfEven(m.setVoltage)));
+        m_ui.EdImax->setValue(m.maxCurrent);
+        m_ui.EdImaxGes->setValue(int(roundHalfEven(m.maxCurrentTotal)));
+        m_ui.EdRampe->setValue(m.rampValue);
+        m_ui.ChSpannungsrampe->setChecked(m.voltageRamp);
+        m_ui.ChSpannungWennTemp->setChecked(m.voltageWhenTemperature);
+        m_ui.ChTempInStufen->setChecked(m.temperatureInSteps);
+        m_ui.ChDutTemp->setChecked(m.regulateDutTemperature);
         m_ui.ChKuehlen_bei_Ende->setChecked(m_station->coolOnStop());
         m_ui.ChAbschalten_JEDEC->setChecked(m_station->switchOffJedec());
     }
@@ -278,16 +278,16 @@ void TFoAnlagenstatus::refreshSettingsControls()
 void TFoAnlagenstatus::takeSettingsFromControls()
 {
     ManualSettings m;
-    m.Generator = qMax(0, m_ui.EdGenkonfig->currentIndex());
-    m.SetTemperature = m_ui.EdTemp->value();
-    m.SetVoltage = m_ui.EdSpannung->value();
-    m.MaxCurrent = m_ui.EdImax->value();
-    m.MaxCurrentTotal = m_ui.EdImaxGes->value();
-    m.TemperatureInSteps = m_ui.ChTempInStufen->isChecked();
-    m.VoltageWhenTemperature = m_ui.ChSpannungWennTemp->isChecked();
-    m.VoltageRamp = m_ui.ChSpannungsrampe->isChecked();
-    m.RampValue = m_ui.EdRampe->value();
-    m.RegulateDutTemperature = m_ui.ChDutTemp->isChecked();
+    m.generator = qMax(0, m_ui.EdGenkonfig->currentIndex());
+    m.setTemperature = m_ui.EdTemp->value();
+    m.setVoltage = m_ui.EdSpannung->value();
+    m.maxCurrent = m_ui.EdImax->value();
+    m.maxCurrentTotal = m_ui.EdImaxGes->value();
+    m.temperatureInSteps = m_ui.ChTempInStufen->isChecked();
+    m.voltageWhenTemperature = m_ui.ChSpannungWennTemp->isChecked();
+    m.voltageRamp = m_ui.ChSpannungsrampe->isChecked();
+    m.rampValue = m_ui.EdRampe->value();
+    m.regulateDutTemperature = m_ui.ChDutTemp->isChecked();
     m_control->setSettings(m);
 }
 

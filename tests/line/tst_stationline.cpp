@@ -17,17 +17,17 @@ private:
     std::unique_ptr<Controller> controller;
     std::unique_ptr<StrandStation> station;
 
-    void Open(int timeoutMs = 5000, int statusFrequency = 200)
+    void open(int timeoutMs = 5000, int statusFrequency = 200)
     {
         controller = std::make_unique<Controller>(7);
         QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
         StrandConfig c;
         c.Identifier = "DRUX10_1";
-        c.ModuleStation = false;
-        c.Host = "127.0.0.1";
-        c.Port = QString::number(controller->port());
-        c.TimeoutMs = timeoutMs;
-        c.StatusFrequency = statusFrequency;
+        c.moduleStation = false;
+        c.host = "127.0.0.1";
+        c.port = QString::number(controller->port());
+        c.timeoutMs = timeoutMs;
+        c.statusFrequency = statusFrequency;
         station = std::make_unique<StrandStation>(c);
         station->setTextTables(defaultEventTexts(), defaultErrorTexts());
         station->connectToController();
@@ -52,7 +52,7 @@ private slots:
 
     void startCommandRunsTheOrder()
     {
-        Open();
+        open();
         TAuftragskopf h;
         h.AUFTRAGKEY = 17;
         h.RESTLAUFZEIT = 10.5;
@@ -90,7 +90,7 @@ private slots:
 
     void silentControllerTimesOut()
     {
-        Open(400);
+        open(400);
         controller->setSilent(true);
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->SendCommand(statusCommand());
@@ -116,7 +116,7 @@ private slots:
     void lateSplitAndStaleReplies()
     {
         QFETCH(int, fault);
-        Open(3000);
+        open(3000);
         switch (fault) {
         case 0:
             controller->setReplyDelay(300);
@@ -144,7 +144,7 @@ private slots:
 
     void refusedCommandReported()
     {
-        Open();
+        open();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         controller->forceReply("?");
         station->SendCommand(statusCommand());
@@ -154,7 +154,7 @@ private slots:
 
     void noCommandWithoutConnection()
     {
-        Open();
+        open();
         controller->close();
         QTRY_VERIFY(!station->isConnected());
         station->SendCommand(statusCommand());

@@ -147,11 +147,11 @@ private slots:
         QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
         StrandConfig c;
         c.Identifier = "DRUX10_2";
-        c.ModuleStation = true;
-        c.Host = "127.0.0.1";
-        c.Port = QString::number(controller->port());
-        c.TimeoutMs = 1000;
-        c.StatusFrequency = 300;
+        c.moduleStation = true;
+        c.host = "127.0.0.1";
+        c.port = QString::number(controller->port());
+        c.timeoutMs = 1000;
+        c.statusFrequency = 300;
         station = std::make_unique<StrandStation>(c);
         station->setTextTables(EventTexts(), ErrorTexts());
         station->setStore(store.get());
@@ -301,7 +301,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!station->fetchRemainingRecords());
-        QVERIFY(t.elapsed() < 4 * station->config().TimeoutMs);
+        QVERIFY(t.elapsed() < 4 * station->config().timeoutMs);
         QVERIFY(panel.last().at(0).toString().startsWith("Abmelden abgebrochen"));
         QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }

@@ -31,7 +31,7 @@ StrandConfig config()
 {
     StrandConfig c;
     c.Identifier = "DRUX10_1";
-    c.ModuleStation = false;
+    c.moduleStation = false;
     return c;
 }
 } // namespace

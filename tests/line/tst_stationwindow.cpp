@@ -128,7 +128,7 @@ private slots:
     void liveStatusInTheWindow()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         QCOMPARE(f.label()->text(), QString("Standby"));
         QCOMPARE(f.labelColour(), QColor(192, 192, 192));
         QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
@@ -158,7 +158,7 @@ private slots:
     void errorPanelShownForTwoSeconds()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         auto* panel = f.get<QFrame>("PnFehler");
         QVERIFY(!panel->isVisible());
         f.controller->forceReply("?");
@@ -188,7 +188,7 @@ private slots:
         QFETCH(bool, set);
         f.prepare("DRUX10_1", false);
         f.controller->setClockDrift(drift);
-        f.Open();
+        f.open();
         const int seen = f.statuses;
         QTRY_VERIFY(f.statuses >= seen + 3);
         const QStringList clock = f.received().filter(QRegularExpression("^T"));
@@ -202,7 +202,7 @@ private slots:
     void enablingFollowsRunStateAndConnection()
     {
         f.prepare("DRUX10_3", true);
-        f.Open();
+        f.open();
         auto enabled = [this](const char* name) { return f.get<QWidget>(name)->isEnabled(); };
         QVERIFY(enabled("LookupAuftrag") && enabled("Btn_StartAuftrag") &&
                 enabled("Btn_Einstellen") && enabled("EdTemp") && enabled("EdGenkonfig"));
@@ -246,7 +246,7 @@ private slots:
     void manualSettingsAndStopArea()
     {
         f.prepare("DRUX10_3", true);
-        f.Open();
+        f.open();
         auto* gen = f.get<QComboBox>("EdGenkonfig");
         gen->setCurrentIndex(2);
         QCOMPARE(f.notices, QStringList{"Generatorkonfiguration \"pos. Halbwelle\"<br>wird auf "
@@ -310,7 +310,7 @@ private slots:
 
         // The next start shows the stored values.
         f.window->close();
-        f.Open();
+        f.open();
         QCOMPARE(f.get<QDoubleSpinBox>("EdTemp")->value(), 120.0);
         QCOMPARE(f.get<QSpinBox>("EdSpannung")->value(), 1500);
         QCOMPARE(f.get<QDoubleSpinBox>("EdImax")->value(), 3.0);
@@ -320,7 +320,7 @@ private slots:
     void settingsRefusedWhileBusy()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         runForeignOrder();
         f.settle();
         f.controller->clearReceivedCommands();

@@ -24,7 +24,7 @@ struct WindowFixture {
     QStringList panel;   // error panel messages in order
     QStringList notices; // ShowNotice texts
 
-    // Writes the strand's section; further keys may follow before Open().
+    // Writes the strand's section; further keys may follow before open().
     void prepare(const QString& id, bool module, quint64 seed = 5)
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -41,7 +41,7 @@ struct WindowFixture {
         notify().showNotice = [this](const QString& t) { notices << t; };
     }
 
-    void Open()
+    void open()
     {
         statuses = 0;
         window = std::make_unique<TFoAnlagenstatus>();
