@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -27,6 +28,29 @@ QString messageOf(const std::exception& e)
     return QString::fromStdString(e.what());
 }
 } // namespace
+
+// Reports what a reply, event or tick changed once, at its end. A reply reports also when it
+// comes in while a tick waits for it, so the window follows every reply as it arrives.
+class StrandStation::Batch
+{
+public:
+    explicit Batch(StrandStation& station, bool reportAtEnd = false)
+        : m_station(station), m_reportAtEnd(reportAtEnd)
+    {
+        ++m_station.m_batchDepth;
+    }
+    ~Batch()
+    {
+        if (--m_station.m_batchDepth == 0 || m_reportAtEnd)
+            m_station.flush();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    StrandStation& m_station;
+    bool m_reportAtEnd;
+};
 
 StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     : QObject(parent), m_config(config)
@@ -114,7 +138,44 @@ void StrandStation::setPickerText(const QString& text)
     if (text == m_pickerText)
         return;
     m_pickerText = text;
-    emit pickerTextChanged(text);
+    note(StationChange::PickerText);
+}
+
+void StrandStation::note(unsigned parts)
+{
+    m_pending.parts |= parts;
+    if (m_batchDepth == 0)
+        flush();
+}
+
+void StrandStation::flush()
+{
+    if (m_pending.parts == 0)
+        return;
+    StationChange change = std::exchange(m_pending, StationChange());
+    fillState(change);
+    emit changed(change);
+}
+
+StationChange StrandStation::snapshot(unsigned parts) const
+{
+    StationChange c;
+    c.parts = parts;
+    fillState(c);
+    return c;
+}
+
+void StrandStation::fillState(StationChange& c) const
+{
+    c.connected = isConnected();
+    c.label = StatusView::label(c.connected, m_plantState, m_reportedGenerator, m_errorText);
+    c.enabling = StatusView::enable(c.connected, m_runState, m_header.AUFTRAGKEY);
+    c.runStateText = StatusView::runStateText(m_runState);
+    c.orderShown = !m_orderNumberField.isEmpty();
+    if (c.orderShown && c.has(StationChange::OrderDisplay))
+        c.order = StatusView::order(m_header, m_runState);
+    c.coolOnStop = m_coolOnStop;
+    c.pickerText = m_pickerText;
 }
 
 // Waits for the previous reply by processing events, so replies, ticks and clicks run nested.
@@ -166,6 +227,7 @@ void StrandStation::OnSocketRead()
 
 void StrandStation::acceptReceived(const QByteArray& bytes)
 {
+    const Batch reply(*this, true);
     if (!bytes.isEmpty()) {
         const QString text = QString::fromLatin1(bytes);
         WriteLog("I", text);
@@ -174,8 +236,11 @@ void StrandStation::acceptReceived(const QByteArray& bytes)
             m_receiveBuffer.remove(0, m_receiveBuffer.size() - ReceiveBufferLimit);
     }
     m_lastActivity = now();
+    const bool wasPending = m_replyPending;
     DecodeReply();
-    emit statusLabelChanged();
+    // A part of a reply changes nothing the label shows.
+    if (wasPending && !m_replyPending)
+        note(StationChange::StatusLabel);
 }
 
 QString StrandStation::takeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending)
@@ -221,7 +286,8 @@ void StrandStation::DecodeReply()
         // The error number is split at the process list separator, not at ",".
         const QString text = ErrorTextOf(IntFieldOf(payload.mid(1), 1), m_errorTexts);
         ShowErrorPanel(text);
-        emit statusHintChanged(text);
+        m_pending.statusHint = text;
+        note(StationChange::StatusHint);
     }
     switch (letter.unicode()) {
     case 'A':
@@ -247,7 +313,7 @@ void StrandStation::DecodeReply()
         try {
             ApplyStatus(PlantStatus::decode(payload, m_errorTexts));
         } catch (...) {
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
         }
         break;
     case 'D':
@@ -273,42 +339,45 @@ void StrandStation::DecodeReply()
 
 void StrandStation::OnConnected()
 {
+    const Batch event(*this);
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
     m_replyPending = false;
     m_awaitedLetter = QChar();
     m_receiveBuffer.clear();
-    emit enablingChanged();
+    note(StationChange::Enabling);
     m_lastActivity = now();
-    emit statusLabelChanged();
+    note(StationChange::StatusLabel);
 }
 
 void StrandStation::OnDisconnected()
 {
+    const Batch event(*this);
     m_lastActivity = now();
     m_supervision.stop();
     m_socket->abort();
     m_supervision.start(TickMs);
-    emit enablingChanged();
-    emit statusLabelChanged();
+    note(StationChange::Enabling | StationChange::StatusLabel);
 }
 
 void StrandStation::OnSocketInfo(bool isError, const QString& message)
 {
+    const Batch event(*this);
     m_lastActivity = now();
     if (isError && !message.isEmpty())
         WriteLog("S", message);
-    emit statusLabelChanged();
+    note(StationChange::StatusLabel);
 }
 
 void StrandStation::OnSupervisionTick()
 {
+    const Batch tick(*this);
     m_supervision.stop();
     const qint64 now = this->now();
     bool failed = false;
     try {
         if (isConnected()) {
-            emit enablingChanged();
+            note(StationChange::Enabling);
             // A failed write stays due; the poll and the fetch still run, so the live status
             // keeps coming while the database is away.
             writeChangedOrderState();
@@ -326,10 +395,12 @@ void StrandStation::OnSupervisionTick()
             }
         } else if (now - m_lastActivity > DeadConnectionMs) {
             closeConnection();
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
+            // Shown before the pause, not after it.
+            flush();
             WaitMs(OfflinePauseMs);
             m_lastActivity = this->now();
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
             // Try again at the end of every offline cycle, so a controller that comes back
             // is polled and its records fetched without a restart of the program.
             if (m_socket->state() == QAbstractSocket::UnconnectedState)
@@ -340,14 +411,14 @@ void StrandStation::OnSupervisionTick()
     }
     m_supervision.start(TickMs);
     if (!failed)
-        emit enablingChanged();
+        note(StationChange::Enabling);
 }
 
 void StrandStation::ApplyStatus(const PlantStatus& s)
 {
     m_statusRequested = false;
     m_lastPoll = now();
-    emit enablingChanged();
+    note(StationChange::Enabling);
 
     const qint64 seconds = s.PlantClock.secsTo(QDateTime::currentDateTime());
     m_clockDrift = std::llabs(seconds) / 60 > 2;
@@ -379,10 +450,10 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
     const bool cool = s.restTemperature / 10 != 0;
     if (cool != m_coolOnStop) {
         m_coolOnStop = cool;
-        emit coolOnStopChanged(cool);
+        note(StationChange::CoolOnStop);
     }
-    emit statusApplied(s);
-    emit statusLabelChanged();
+    m_pending.status = s;
+    note(StationChange::LiveValues | StationChange::StatusLabel);
 }
 
 void StrandStation::ClearOrderDisplay()
@@ -390,14 +461,15 @@ void StrandStation::ClearOrderDisplay()
     m_header.AUFTRAGKEY = 0;
     m_header.MESSNR.clear();
     m_orderNumberField.clear();
-    emit orderDisplayChanged();
+    note(StationChange::OrderDisplay);
 }
 
 void StrandStation::ShowOrder(int key)
 {
+    const Batch action(*this);
     if (key < 1) {
         ClearOrderDisplay();
-        emit enablingChanged();
+        note(StationChange::Enabling);
         return;
     }
     if (key != m_header.AUFTRAGKEY) {
@@ -410,15 +482,14 @@ void StrandStation::ShowOrder(int key)
         // Keeping the previous order would file the controller's records under it.
         if (!found) {
             ClearOrderDisplay();
-            emit enablingChanged();
+            note(StationChange::Enabling);
             return;
         }
     }
     setPickerText(m_header.MESSNR);
     m_header.STRANG = m_config.Identifier;
     m_orderNumberField = m_header.MESSNR;
-    emit orderDisplayChanged();
-    emit enablingChanged();
+    note(StationChange::OrderDisplay | StationChange::Enabling);
 }
 
 void StrandStation::updateRecordsPending()
@@ -452,7 +523,8 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
     if (m_fetchingRemaining) {
         // During the sign-off fetch the order row follows with the ticks and at its end.
         m_orderChanged = true;
-        emit recordStored(record.number);
+        m_pending.recordNumber = record.number;
+        note(StationChange::RecordStored | StationChange::OrderDisplay);
         updateRecordsPending();
         return;
     }
@@ -464,7 +536,8 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
         m_orderChanged = true;
         return;
     }
-    emit recordStored(record.number);
+    m_pending.recordNumber = record.number;
+    note(StationChange::RecordStored | StationChange::OrderDisplay);
     updateRecordsPending();
 }
 

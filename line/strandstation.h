@@ -5,6 +5,7 @@
 // its controls to this object and shows what its signals report.
 #include "measurementrecord.h"
 #include "plantstatus.h"
+#include "stationchange.h"
 #include "strandconfig.h"
 #include "tauftragskopf.h"
 
@@ -96,18 +97,16 @@ public:
     void setSwitchOffJedec(bool on) { m_switchOffJedec = on; }
     qint64 now() const { return m_clock.elapsed(); }
 
+    // What the window shows now, with the parts named marked as changed.
+    StationChange snapshot(unsigned parts = 0) const;
+
 signals:
+    // Shown at once, also in the middle of a reply.
     void errorPanelRequested(const QString& message);
-    void statusHintChanged(const QString& hint);
-    void statusApplied(const PlantStatus& status); // live values for the display
-    void statusLabelChanged();                     // connection, plant state or error text
-    void enablingChanged();
-    void orderDisplayChanged();
-    void recordStored(int number);
+    // Once per reply, socket event, tick or operator action: everything it changed.
+    void changed(const StationChange& change);
     void commandSent(const QString& text);
     void replyTaken();
-    void coolOnStopChanged(bool on);
-    void pickerTextChanged(const QString& text);
 
 private:
     void OnConnected();
@@ -118,6 +117,15 @@ private:
     // Writes the order state when it changed; a failed write is logged and stays due.
     void writeChangedOrderState();
     void updateRecordsPending();
+
+    // Changes are collected while a reply, an event or a tick runs and reported at its end;
+    // outside of one they are reported at once.
+    class Batch;
+    void note(unsigned parts);
+    void flush();
+    void fillState(StationChange& change) const;
+    int m_batchDepth = 0;
+    StationChange m_pending;
 
     StrandConfig m_config;
     OrderStore* m_store = nullptr;

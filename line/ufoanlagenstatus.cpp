@@ -79,7 +79,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     m_control = new RunControl(*m_station, this);
     refreshSettingsControls();
     bind();
-    refreshOrderDisplay();
+    showChange(m_station->snapshot(StationChange::OrderDisplay));
     QPalette p = m_ui.LbStatus->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     m_ui.LbStatus->setPalette(p);
@@ -87,7 +87,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     m_station->connectToController();
     setWindowTitle(captionText());
     m_station->startSupervision();
-    RefreshEnabling();
+    showChange(m_station->snapshot(StationChange::Enabling));
     IniClose();
     return true;
 }
@@ -105,20 +105,7 @@ void TFoAnlagenstatus::bind()
     StrandStation* s = m_station;
     RunControl* c = m_control;
     connect(s, &StrandStation::errorPanelRequested, this, &TFoAnlagenstatus::ShowErrorPanel);
-    connect(s, &StrandStation::statusHintChanged, m_ui.LbStatus, &QLabel::setToolTip);
-    connect(s, &StrandStation::statusApplied, this, &TFoAnlagenstatus::showLiveValues);
-    connect(s, &StrandStation::statusLabelChanged, this, &TFoAnlagenstatus::RefreshStatusLabel);
-    connect(s, &StrandStation::enablingChanged, this, &TFoAnlagenstatus::RefreshEnabling);
-    connect(s, &StrandStation::orderDisplayChanged, this, &TFoAnlagenstatus::refreshOrderDisplay);
-    connect(s, &StrandStation::recordStored, this, &TFoAnlagenstatus::refreshOrderDisplay);
-    connect(s, &StrandStation::coolOnStopChanged, this, [this](bool on) {
-        const QSignalBlocker b(m_ui.ChKuehlen_bei_Ende);
-        m_ui.ChKuehlen_bei_Ende->setChecked(on);
-    });
-    connect(s, &StrandStation::pickerTextChanged, this, [this](const QString& text) {
-        const QSignalBlocker b(m_ui.LookupAuftrag);
-        m_ui.LookupAuftrag->setEditText(text);
-    });
+    connect(s, &StrandStation::changed, this, &TFoAnlagenstatus::showChange);
     connect(c, &RunControl::settingsChanged, this, &TFoAnlagenstatus::refreshSettingsControls);
 
     connect(m_ui.LookupAuftrag, &QComboBox::editTextChanged, s, &StrandStation::setPickerText);
@@ -173,28 +160,45 @@ void TFoAnlagenstatus::ShowErrorPanel(const QString& message)
     m_errorPanelTimer.start();
 }
 
-void TFoAnlagenstatus::RefreshStatusLabel()
+void TFoAnlagenstatus::showChange(const StationChange& c)
 {
-    const bool connected = m_station->isConnected();
-    const StatusLabelLook look = StatusView::label(
-        connected, m_station->PlantState(), m_station->ReportedGenerator(), m_station->ErrorText());
-    m_ui.LbStatus->setText(look.text);
+    if (c.has(StationChange::LiveValues))
+        showLiveValues(c.status);
+    if (c.has(StationChange::StatusHint))
+        m_ui.LbStatus->setToolTip(c.statusHint);
+    if (c.has(StationChange::CoolOnStop)) {
+        const QSignalBlocker b(m_ui.ChKuehlen_bei_Ende);
+        m_ui.ChKuehlen_bei_Ende->setChecked(c.coolOnStop);
+    }
+    if (c.has(StationChange::PickerText)) {
+        const QSignalBlocker b(m_ui.LookupAuftrag);
+        m_ui.LookupAuftrag->setEditText(c.pickerText);
+    }
+    if (c.has(StationChange::OrderDisplay))
+        refreshOrderDisplay(c);
+    if (c.has(StationChange::StatusLabel))
+        RefreshStatusLabel(c);
+    // The label's refresh ends with the enabling's, as one pass.
+    if (c.has(StationChange::StatusLabel | StationChange::Enabling))
+        RefreshEnabling(c);
+}
+
+void TFoAnlagenstatus::RefreshStatusLabel(const StationChange& c)
+{
+    m_ui.LbStatus->setText(c.label.text);
     QPalette p = m_ui.LbStatus->palette();
-    p.setColor(QPalette::Window, QColor(look.colour.r, look.colour.g, look.colour.b));
+    p.setColor(QPalette::Window, QColor(c.label.colour.r, c.label.colour.g, c.label.colour.b));
     p.setColor(QPalette::WindowText, Qt::black);
     m_ui.LbStatus->setPalette(p);
-    if (!connected) {
+    if (!c.connected) {
         m_ui.EdStatus->clear();
         m_ui.EdRestlaufzeit->clear();
     }
-    RefreshEnabling();
 }
 
-void TFoAnlagenstatus::RefreshEnabling()
+void TFoAnlagenstatus::RefreshEnabling(const StationChange& c)
 {
-    const bool connected = m_station->isConnected();
-    const int r = m_station->RunState();
-    const Enabling e = StatusView::enable(connected, r, m_station->header().AUFTRAGKEY);
+    const Enabling& e = c.enabling;
     m_ui.LookupAuftrag->setEnabled(e.picker);
     m_ui.Btn_StartAuftrag->setEnabled(e.picker);
     m_ui.Btn_Fortsetzen->setEnabled(e.resume);
@@ -209,8 +213,9 @@ void TFoAnlagenstatus::RefreshEnabling()
     for (QWidget* w : m_ui.displayFields)
         w->setEnabled(e.display);
     // Offline the field stays empty, as the status label's offline rule leaves it.
-    if (connected)
-        m_ui.EdStatus->setText(StatusView::runStateText(r));
+    if (c.connected)
+        m_ui.EdStatus->setText(c.runStateText);
+    emit enablingRefreshed();
 }
 
 void TFoAnlagenstatus::showLiveValues(const PlantStatus& s)
@@ -233,17 +238,17 @@ void TFoAnlagenstatus::showLiveValues(const PlantStatus& s)
     m_ui.EdUR->setText(QString::number(s.urrm));
 }
 
-void TFoAnlagenstatus::refreshOrderDisplay()
+void TFoAnlagenstatus::refreshOrderDisplay(const StationChange& c)
 {
     QVector<QLineEdit*> fields{m_ui.EdMessNr,    m_ui.EdChargenNr,    m_ui.EdBediener,
                                m_ui.EdStatus,    m_ui.EdTestbeginn,   m_ui.EdGesamtlaufzeit,
                                m_ui.EdSpeichern, m_ui.EdRestlaufzeit, m_ui.EdDatensaetze};
-    if (m_station->orderNumberField().isEmpty()) {
+    if (!c.orderShown) {
         for (QLineEdit* f : fields)
             f->clear();
         return;
     }
-    const OrderDisplayTexts t = StatusView::order(m_station->header(), m_station->RunState());
+    const OrderDisplayTexts& t = c.order;
     const QStringList texts{t.number,     t.batch,         t.operatorName, t.status, t.testStart,
                             t.totalHours, t.storeInterval, t.remaining,    t.records};
     for (int i = 0; i < fields.size(); ++i)

@@ -1,6 +1,7 @@
 // The strand station over a real socket against the simulated controller: the start command
 // as the controller receives it, status polling, the waiting discipline and its timeout, and
 // replies that arrive split, late or behind stale text.
+#include "changelog.h"
 #include "controller.h"
 #include "linecommands.h"
 #include "strandstation.h"
@@ -75,16 +76,16 @@ private slots:
         QCOMPARE(controller->orderKey(), qint64(17));
         QCOMPARE(controller->remainingSeconds(), qint64(37800));
 
-        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        ChangeLog changes(station.get());
         station->startSupervision();
-        QTRY_COMPARE(applied.count(), 1);
+        QTRY_COMPARE(changes.count(StationChange::LiveValues), 1);
         QCOMPARE(station->RunState(), 1);
         QCOMPARE(station->PlantState(), 1);
         QCOMPARE(station->ReportedGenerator(), 1);
         QCOMPARE(station->header().RESTLAUFZEIT, 10.5);
         QVERIFY(!station->StatusRequested());
         // Idle afterwards: the next poll only after the status interval.
-        QTRY_VERIFY(applied.count() >= 3);
+        QTRY_VERIFY(changes.count(StationChange::LiveValues) >= 3);
         QVERIFY(received().count("Z;") >= 3);
     }
 
@@ -131,11 +132,11 @@ private slots:
             controller->sendGarbage(QByteArray("\x01\xff#"));
             break;
         }
-        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        ChangeLog changes(station.get());
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->SendCommand(statusCommand());
         station->SendCommand(stopNowCommand()); // waits for the status reply first
-        QCOMPARE(applied.count(), 1);
+        QCOMPARE(changes.count(StationChange::LiveValues), 1);
         QTRY_VERIFY(!station->ReplyPending());
         QCOMPARE(panel.count(), 0);
         QVERIFY(station->StatusRequested());

@@ -1,6 +1,7 @@
 // Measurement recording end to end: the strand station against the simulated controller over
 // a real socket and a per-test Firebird database. Stored rows are read back with isql-fb and
 // compared field by field with what the controller sent.
+#include "changelog.h"
 #include "controller.h"
 #include "datamodulestore.h"
 #include "linecommands.h"
@@ -174,12 +175,12 @@ private slots:
         createOrder();
         StartOrder();
         advanceToRecords(3);
-        QSignalSpy stored(station.get(), &StrandStation::recordStored);
+        ChangeLog stored(station.get());
         station->startSupervision();
         QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
         QTest::qWait(600); // further ticks and polls bring no further fetch
         QCOMPARE(recordCommands(), (QStringList{"D1", "D2", "D3"}));
-        QCOMPARE(stored.count(), 3);
+        QCOMPARE(stored.count(StationChange::RecordStored), 3);
 
         // More records while the order runs, fetched by the polls.
         advanceToRecords(12);

@@ -243,6 +243,22 @@ private slots:
         QVERIFY(enabled("Btn_Fortsetzen"));
     }
 
+    // A status reply redraws the enabling once, not once for each thing it changed.
+    void enablingRefreshedOncePerStatusReply()
+    {
+        f.prepare("DRUX10_3", true);
+        f.open();
+        f.station()->stopSupervision(); // no ticks: only the replies count
+        f.settle();
+        QSignalSpy refreshed(f.window.get(), &TFoAnlagenstatus::enablingRefreshed);
+        for (int replies = 1; replies <= 3; ++replies) {
+            f.station()->SendCommand("Z;");
+            f.settle();
+            QCOMPARE(refreshed.count(), replies);
+        }
+        QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
+    }
+
     void manualSettingsAndStopArea()
     {
         f.prepare("DRUX10_3", true);

@@ -48,7 +48,10 @@ struct WindowFixture {
         QVERIFY(window->FormCreate({identifier}));
         QObject::connect(station(), &StrandStation::errorPanelRequested,
                          [this](const QString& m) { panel << m; });
-        QObject::connect(station(), &StrandStation::statusApplied, [this] { ++statuses; });
+        QObject::connect(station(), &StrandStation::changed, [this](const StationChange& c) {
+            if (c.has(StationChange::LiveValues))
+                ++statuses;
+        });
         window->show();
         QTRY_VERIFY(station()->isConnected());
         QTRY_VERIFY(statuses > 0);
