@@ -3,6 +3,7 @@
 #include "eventtexts.h"
 #include "linecommands.h"
 #include "orderstore.h"
+#include "replyfields.h"
 #include "vxlib_fil.h"
 #include "vxlib_logging.h"
 #include "vxlib_notify.h"
@@ -320,21 +321,58 @@ void StrandStation::DecodeReply()
         if (errorMark)
             break;
         try {
-            if (MeasurementRecord::isComplete(payload)) {
-                StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
-                                                      m_config.moduleStation, m_eventTexts));
-            } else {
-                // Storing it would put zeros in place of measured values.
-                WriteLog("I", "Datensatz unvollständig: D" + payload);
-                ShowErrorPanel(QStringLiteral("Datensatz unvollständig empfangen"));
-                updateRecordsPending();
-            }
+            takeRecord(payload);
         } catch (...) {
         }
         break;
     default:
         break;
     }
+}
+
+// A record that is not 58 whole numbers is asked for again a few times, as storing it would
+// put zeros in place of measured values; then it is stored as read, so one bad record cannot
+// stop the recording. A record of another number than the one asked for is never stored.
+void StrandStation::takeRecord(const QString& payload)
+{
+    const int asked = m_lastCommand.startsWith(QLatin1Char('D'))
+                          ? LeadingInteger(m_lastCommand.mid(1))
+                          : m_header.ANZAHLDATENSAETZE + 1;
+    const ReplyFields fields(payload);
+    const int number = fields.integer(1);
+    if (fields.isWellFormedInteger(1) && number >= 1 && number != asked) {
+        WriteLog("I", QString("Datensatz %1 statt %2: D").arg(number).arg(asked) + payload);
+        ShowErrorPanel(QString("Datensatz %1 statt %2 empfangen").arg(number).arg(asked));
+        updateRecordsPending();
+        return;
+    }
+    if (MeasurementRecord::isComplete(payload)) {
+        m_malformedAsks = 0;
+        StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
+                                              m_config.moduleStation, m_eventTexts));
+        return;
+    }
+    if (asked != m_malformedRecord) {
+        m_malformedRecord = asked;
+        m_malformedAsks = 0;
+    }
+    if (++m_malformedAsks < MalformedRecordAsks) {
+        WriteLog("I", "Datensatz unvollständig: D" + payload);
+        ShowErrorPanel(QStringLiteral("Datensatz unvollständig empfangen"));
+        updateRecordsPending();
+        return;
+    }
+    m_malformedAsks = 0;
+    MeasurementRecord record = MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
+                                                         m_config.moduleStation, m_eventTexts);
+    // The reply answers the command, whatever its first field says.
+    record.number = asked;
+    WriteLog("I",
+             QString("Datensatz %1 fehlerhaft, unlesbare Werte als 0 gespeichert: D").arg(asked) +
+                 payload);
+    ShowErrorPanel(QString("Datensatz %1 fehlerhaft empfangen<BR>unlesbare Werte als 0 gespeichert")
+                       .arg(asked));
+    StoreRecord(record);
 }
 
 void StrandStation::OnConnected()

@@ -61,6 +61,9 @@ public:
     void StoreRecord(const MeasurementRecord& record);
     void WriteOrderState();
     static void RecomputeOrderValues(TAuftragskopf& header);
+    // How often a record whose reply cannot be read whole is asked for before it is stored
+    // as read.
+    static constexpr int MalformedRecordAsks = 3;
     // Fetches every record the controller holds beyond the header's count, one "D" after
     // the other; ends early when the connection drops or no fetch brings progress within
     // "Timeout". Returns true when the counts meet.
@@ -117,6 +120,7 @@ private:
     // Writes the order state when it changed; a failed write is logged and stays due.
     void writeChangedOrderState();
     void updateRecordsPending();
+    void takeRecord(const QString& payload);
 
     // Changes are collected while a reply, an event or a tick runs and reported at its end;
     // outside of one they are reported at once.
@@ -159,6 +163,9 @@ private:
     int m_lastStoredKey = 0;
     MeasurementRecord m_lastStored;
     bool m_fetchingRemaining = false;
+    // The record asked for again because its reply could not be read whole, and how often.
+    int m_malformedRecord = 0;
+    int m_malformedAsks = 0;
     bool m_coolOnStop = false;
     bool m_switchOffJedec = false;
 };
