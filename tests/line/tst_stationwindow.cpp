@@ -4,6 +4,7 @@
 #include "linecommands.h"
 #include "runcontrol.h"
 #include "statusview.h"
+#include "udmkelm.h"
 #include "windowfixture.h"
 
 #include <QDoubleSpinBox>
@@ -11,6 +12,7 @@
 #include <QFrame>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 
 class TestStationWindow : public QObject
 {
@@ -257,6 +259,19 @@ private slots:
             QCOMPARE(refreshed.count(), replies);
         }
         QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
+    }
+
+    // The "Status" field shows every run-state text whole.
+    void statusFieldShowsWholeText()
+    {
+        f.prepare("DRUX10_1", false);
+        f.open();
+        QLineEdit* field = f.field("EdStatus");
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        // QLineEdit keeps 2 pixels of its own on each side inside the frame.
+        const int room = field->contentsRect().width() - 2 * frame - 4;
+        for (const QString& text : StrandRunStates())
+            QVERIFY2(field->fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
     }
 
     void manualSettingsAndStopArea()
