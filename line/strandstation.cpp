@@ -30,8 +30,8 @@ QString messageOf(const std::exception& e)
 }
 } // namespace
 
-// Reports what a reply, event or tick changed once, at its end. A reply reports also when it
-// comes in while a tick waits for it, so the window follows every reply as it arrives.
+// Reports what a reply, socket event or tick changed once, at its end. Replies and socket
+// events report also when they come in while a tick waits, so the window follows them at once.
 class StrandStation::Batch
 {
 public:
@@ -377,7 +377,7 @@ void StrandStation::takeRecord(const QString& payload)
 
 void StrandStation::OnConnected()
 {
-    const Batch event(*this);
+    const Batch event(*this, true);
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
     m_replyPending = false;
@@ -390,7 +390,7 @@ void StrandStation::OnConnected()
 
 void StrandStation::OnDisconnected()
 {
-    const Batch event(*this);
+    const Batch event(*this, true);
     m_lastActivity = now();
     m_supervision.stop();
     m_socket->abort();
@@ -400,7 +400,7 @@ void StrandStation::OnDisconnected()
 
 void StrandStation::OnSocketInfo(bool isError, const QString& message)
 {
-    const Batch event(*this);
+    const Batch event(*this, true);
     m_lastActivity = now();
     if (isError && !message.isEmpty())
         WriteLog("S", message);
