@@ -11,8 +11,8 @@
 int main(int argc, char** argv)
 {
     // Exports from the command line need no window and no display.
-    if (IsExportCommand(argc, argv))
-        return RunExportCommand(argc, argv);
+    if (isExportCommand(argc, argv))
+        return runExportCommand(argc, argv);
     QApplication app(argc, argv);
     installUiNotifyHandlers();
     if (!VXInit(argc, argv))

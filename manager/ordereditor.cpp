@@ -106,6 +106,15 @@ bool OrderEditor::readOnly() const
     return !hasOrder() || (!editing() && !m_editable);
 }
 
+bool OrderEditor::takesEntry(const QString& column) const
+{
+    if (readOnly())
+        return false;
+    const bool fixedOnceStored = column.compare("MESSNR", Qt::CaseInsensitive) == 0 ||
+                                 column.compare("CHARGENNR", Qt::CaseInsensitive) == 0;
+    return !fixedOnceStored || inserting();
+}
+
 QVariant OrderEditor::value(const QString& column) const
 {
     if (!hasOrder())
@@ -138,7 +147,7 @@ void OrderEditor::write(const QString& column, const QVariant& value)
 
 bool OrderEditor::setText(const QString& column, const QString& text)
 {
-    if (!accepts())
+    if (!takesEntry(column) || !accepts())
         return false;
     QString value = text;
     // The control's length limit; the comment box has no limit of its own.
@@ -201,7 +210,7 @@ bool OrderEditor::edGenkonfigValidate(const QString& configuration, const QStrin
     if (index <= 1)
         return true;
     if (m_dm.StrandIsModulePlace(strand) == 1) {
-        ShowError(managerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
+        ShowNotice(managerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
         return false;
     }
     return true;
@@ -276,7 +285,7 @@ bool OrderEditor::saveChecked()
     if (ds.state() == Dataset::State::Insert) {
         const QString number = ds.value("MESSNR").toString();
         if (orderNumberTaken(number)) {
-            ShowError(managerText(ManagerTextId::OrderNumberExists).arg(number));
+            ShowNotice(managerText(ManagerTextId::OrderNumberExists).arg(number));
             return false;
         }
     }

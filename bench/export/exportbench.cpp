@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     notify().messageBox = [](BoxKind, const QString& t) {
         std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
     };
-    SkipSingleInstanceLock();
+    skipSingleInstanceLock();
     if (!VXInit(argc, argv))
         return 65;
     LoadConfiguration();
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     }
     if (mode == "xls" && argc >= 5) {
         const ExportResult r =
-            OrderExport::ExportOrderToXls(header, columns, QString::fromLocal8Bit(argv[4]));
+            OrderExport::exportOrderToXls(header, columns, QString::fromLocal8Bit(argv[4]));
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             return 68;

@@ -158,6 +158,35 @@ void DesignDocument::clampObject(int b, ReportObject& o) const
     o.top = qBound(0.0, o.top, qMax(0.0, page().bands[b].height - qMin(o.height, page().bands[b].height)));
 }
 
+int DesignDocument::addPage()
+{
+    begin();
+    ReportPageDef p;
+    const ReportPageDef& current = page();
+    p.paperWidth = current.paperWidth;
+    p.paperHeight = current.paperHeight;
+    p.landscape = current.landscape;
+    p.name = QStringLiteral("Seite%1").arg(m_tmpl.pages.size() + 1);
+    m_tmpl.pages.insert(m_page + 1, p);
+    m_page += 1;
+    m_selection.clear();
+    m_selectedBand = -1;
+    commit();
+    return m_page;
+}
+
+void DesignDocument::removePage()
+{
+    if (m_tmpl.pages.size() < 2)
+        return;
+    begin();
+    m_tmpl.pages.removeAt(m_page);
+    m_page = qMin(m_page, int(m_tmpl.pages.size()) - 1);
+    m_selection.clear();
+    m_selectedBand = -1;
+    commit();
+}
+
 int DesignDocument::addBand(ReportBandKind kind, const QString& dataset)
 {
     begin();

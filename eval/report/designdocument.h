@@ -51,6 +51,8 @@ public:
     void selectBand(int band);
 
     // Commands (each one undo step).
+    int addPage();          // a new empty page after the current one, which it becomes
+    void removePage();      // the current page, unless it is the only one
     int addBand(ReportBandKind kind, const QString& dataset = QString());
     void removeBand(int band);
     void setBand(int band, const ReportBand& value); // properties, objects kept

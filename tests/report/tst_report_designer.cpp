@@ -80,6 +80,14 @@ private slots:
         QVERIFY(doc.selection().isEmpty());
         doc.undo();
         QCOMPARE(doc.page().bands[0].objects.size(), 4);
+        // Pages: a second one is added after the current one; the last one cannot go.
+        QCOMPARE(doc.addPage(), 1);
+        QVERIFY(doc.page().bands.isEmpty());
+        doc.removePage();
+        QCOMPARE(doc.tmpl().pages.size(), 1);
+        doc.removePage();
+        QCOMPARE(doc.tmpl().pages.size(), 1);
+        QCOMPARE(doc.page().bands[0].objects.size(), 4);
     }
 
     void savedTemplateReloadsAndRendersAtTheSamePlaces()

@@ -140,6 +140,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     }
     p.setPen(QPen(QColor(150, 150, 200), 1, Qt::DashLine));
     p.drawRect(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())));
+    paintRulers(p, content);
 
     for (int b = 0; b < page.bands.size(); ++b) {
         const ReportBand& band = page.bands[b];
@@ -174,6 +175,37 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.setBrush(QColor(0, 90, 220, 30));
         p.drawRect(QRectF(toPx(m_pressMm), toPx(m_currentMm)).normalized());
     }
+}
+
+void DesignCanvas::paintRulers(QPainter& p, const QRectF& content)
+{
+    // Millimetre rulers in the top and left margins, counted from the printable area's
+    // corner, as object positions are given.
+    const double k = pxPerMm();
+    const double stripe = qMin(6.0, qMin(m_doc.page().marginTop, m_doc.page().marginLeft) * 0.8);
+    if (stripe * k < 8)
+        return;
+    p.save();
+    p.setFont(QFont(QStringLiteral("Arial"), 6));
+    p.fillRect(QRectF(0, 0, width(), stripe * k), QColor(240, 240, 240));
+    p.fillRect(QRectF(0, 0, stripe * k, height()), QColor(240, 240, 240));
+    p.setPen(QColor(90, 90, 90));
+    const int step = k >= 3 ? 1 : 5; // millimetres between ticks
+    for (int mm = 0; content.left() + mm <= width() / k; mm += step) {
+        const double x = (content.left() + mm) * k;
+        const double len = mm % 10 == 0 ? stripe : mm % 5 == 0 ? stripe * 0.6 : stripe * 0.3;
+        p.drawLine(QPointF(x, stripe * k), QPointF(x, (stripe - len) * k));
+        if (mm % 10 == 0 && mm > 0)
+            p.drawText(QPointF(x + 2, stripe * k * 0.5), QString::number(mm));
+    }
+    for (int mm = 0; content.top() + mm <= height() / k; mm += step) {
+        const double y = (content.top() + mm) * k;
+        const double len = mm % 10 == 0 ? stripe : mm % 5 == 0 ? stripe * 0.6 : stripe * 0.3;
+        p.drawLine(QPointF(stripe * k, y), QPointF((stripe - len) * k, y));
+        if (mm % 10 == 0 && mm > 0)
+            p.drawText(QPointF(1, y - 2), QString::number(mm));
+    }
+    p.restore();
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event)

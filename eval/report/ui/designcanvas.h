@@ -42,6 +42,7 @@ protected:
 private:
     enum class Mode { None, Move, Resize, Rubber, Create };
     void paintObject(QPainter& p, const ReportObject& o, const QRectF& r);
+    void paintRulers(QPainter& p, const QRectF& content);
     QRectF handleRect(const ObjectRef& ref) const; // the resize handle, in px
 
     DesignDocument& m_doc;

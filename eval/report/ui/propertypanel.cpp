@@ -249,7 +249,29 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     m_check = new QLabel;
     m_check->setWordWrap(true);
     auto* applyText = new QPushButton(QStringLiteral("Text übernehmen"));
+    // The engine's functions, inserted at the cursor as a bracketed expression to complete.
+    auto* functions = new QComboBox;
+    functions->addItem(QStringLiteral("Funktion einfügen …"));
+    const QList<std::pair<QString, QString>> known{
+        {QStringLiteral("IIF(Bedingung, dann, sonst)"), QStringLiteral("[IIF(KELMEVAL.Kanal1Aaktiv, 'ja', 'nein')]")},
+        {QStringLiteral("FormatFloat(Format, Zahl)"), QStringLiteral("[FormatFloat(',0.00', PrintAuftrag.\"U_S\")]")},
+        {QStringLiteral("FormatDateTime(Format, Datum)"), QStringLiteral("[FormatDateTime('dd.mm.yyyy hh:nn', PrintAuftrag.\"DATUM\")]")},
+        {QStringLiteral("Round(Zahl, Stellen)"), QStringLiteral("[Round(KELMEVAL.IMax, 0)]")},
+        {QStringLiteral("Max(Datenfeld)"), QStringLiteral("[Max(PrintMessdaten.\"I_DRM_SUM\")]")},
+        {QStringLiteral("Min(Datenfeld)"), QStringLiteral("[Min(PrintMessdaten.\"I_DRM_SUM\")]")},
+        {QStringLiteral("Seite / Seitenzahl"), QStringLiteral("Seite [Page#] von [TotalPages#]")},
+        {QStringLiteral("Datum, Uhrzeit"), QStringLiteral("[Date] [Time]")},
+        {QStringLiteral("Copy(Text, ab, Anzahl)"), QStringLiteral("[Copy(PrintAuftrag.\"MESSNR\", 1, 4)]")},
+        {QStringLiteral("UpperCase(Text)"), QStringLiteral("[UpperCase(PrintAuftrag.\"BEDIENER\")]")}};
+    for (const auto& [label, snippet] : known)
+        functions->addItem(label, snippet);
+    connect(functions, &QComboBox::activated, this, [this, functions](int i) {
+        if (i > 0)
+            insertIntoText(functions->itemData(i).toString());
+        functions->setCurrentIndex(0);
+    });
     form->addRow(QStringLiteral("Text"), m_text);
+    form->addRow(QString(), functions);
     form->addRow(QString(), m_check);
     form->addRow(QString(), applyText);
     auto check = [this] {

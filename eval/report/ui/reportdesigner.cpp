@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -134,6 +135,28 @@ void ReportDesigner::build()
     alignButton->setMenu(align);
     alignButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(alignButton);
+    bar->addSeparator();
+    // Template pages: each starts a new printed page.
+    auto* pages = new QComboBox(this);
+    bar->addWidget(pages);
+    auto fillPages = [this, pages] {
+        const QSignalBlocker block(pages);
+        pages->clear();
+        for (int i = 0; i < m_doc.tmpl().pages.size(); ++i)
+            pages->addItem(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(m_doc.tmpl().pages.size()));
+        pages->setCurrentIndex(m_doc.pageIndex());
+    };
+    connect(&m_doc, &DesignDocument::changed, this, fillPages);
+    connect(pages, &QComboBox::activated, this, [this](int i) { m_doc.setPageIndex(i); });
+    fillPages();
+    action(QStringLiteral("Seite +"), [this] { m_doc.addPage(); });
+    action(QStringLiteral("Seite −"), [this] {
+        if (m_doc.tmpl().pages.size() > 1
+            && QMessageBox::question(this, QStringLiteral("Seite entfernen"),
+                                     QStringLiteral("Seite %1 mit allen Bereichen entfernen?").arg(m_doc.pageIndex() + 1))
+                   == QMessageBox::Yes)
+            m_doc.removePage();
+    });
     bar->addSeparator();
     action(QStringLiteral("−"), [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); }, QKeySequence::ZoomOut);
     action(QStringLiteral("+"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); }, QKeySequence::ZoomIn);
