@@ -1,5 +1,6 @@
 // The report wrapper through its entry points and the report buttons, with a real database,
 // the real configuration store and registry, and recorded preview/designer windows.
+#include "dbreportdataset.h"
 #include "reportbuttons.h"
 #include "testdatabase.h"
 #include "udmkelm.h"
@@ -203,6 +204,23 @@ private slots:
         devices[12] = false; // " 3B"
         QVERIFY(ReportButtons::allCurvesPreview(*dm, order, {}, devices, {false, true, true}));
         QVERIFY2(previews[0].endsWith("|nein ja False True"), qPrintable(previews[0]));
+    }
+
+    void reportDatasetListsRowsNotReadYet()
+    {
+        // The order list reads its rows as a grid needs them; a report lists all of them.
+        QString sql;
+        for (int i = 1; i <= 150; ++i)
+            sql += QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('R%1');").arg(i, 3, 10, QChar('0'));
+        runIsql(AppPath() + "/Data/kelm412V2.fdb", sql + "COMMIT;");
+        dm->refreshOrders();
+        Dataset& orders = dm->Auftraege();
+        orders.close();
+        orders.open();
+        QVERIFY(orders.canFetchMore());
+        DbReportDataset report(orders);
+        QCOMPARE(report.rowCount(), 151);
+        QCOMPARE(report.value(150, orders.fieldIndex("MESSNR")).toString(), QStringLiteral("R150"));
     }
 
     void missingTemplate()
