@@ -1,0 +1,67 @@
+#include "evalorder.h"
+
+#include "dberror.h"
+#include "udmkelm.h"
+
+EvalOrder::EvalOrder(TDMKELM& dm, QObject* parent) : QObject(parent), m_dm(dm) {}
+
+const TAuftragskopf& EvalOrder::header() const
+{
+    return Auftragskopf();
+}
+
+QStringList EvalOrder::orderNumbers()
+{
+    Dataset& orders = m_dm.Auftraege;
+    if (!m_dm.Connected() || !orders.isOpen())
+        return {};
+    orders.refresh();
+    const int field = orders.fieldIndex(QStringLiteral("MESSNR"));
+    QStringList numbers;
+    numbers.reserve(orders.recordCount());
+    for (int row = 0; row < orders.recordCount(); ++row)
+        numbers << orders.valueAt(row, field).toString();
+    return numbers;
+}
+
+void EvalOrder::LoadOrder(const QString& messnr)
+{
+    m_dm.FindOrderByNumber(messnr, Auftragskopf());
+    m_loaded = true;
+    reload();
+}
+
+void EvalOrder::reload()
+{
+    if (!m_loaded)
+        return;
+    m_columns = m_dm.readOrderColumns(Auftragskopf().AUFTRAGKEY);
+    emit recordsChanged();
+}
+
+void EvalOrder::removeRecord(int row)
+{
+    if (row < 0 || row >= m_columns.rowCount())
+        return;
+    m_dm.deleteMeasurementRecord(m_columns.auftragKey, m_columns.satzNr[size_t(row)]);
+    emit aboutToRemoveRecord(row);
+    m_columns.removeRow(row);
+    emit recordRemoved(row);
+}
+
+bool EvalOrder::running() const
+{
+    return m_loaded && Auftragskopf().StatusIndex == 2;
+}
+
+void EvalOrder::closeDatabase()
+{
+    try {
+        for (Dataset* ds : {&m_dm.Auftraege, &m_dm.Messdaten, &m_dm.PrintAuftrag,
+                            &m_dm.PrintMessdaten})
+            ds->close();
+    } catch (const DbError&) {
+        // closing anyway
+    }
+    m_dm.KELMDB.disconnect();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The raw data view's two exports of all records: a ";"-separated text file and a
+// spreadsheet, both with the shown columns under their field names.
+#include <QString>
+
+class RawDataModel;
+
+class RawDataExport
+{
+public:
+    // Proposed file: the data directory, the measurement number unchanged, the extension.
+    static QString proposedFileName(const QString& messnr, const QString& extension);
+    // True when the file was written completely; else false with the operator's message in
+    // `error` and no file under the name.
+    static bool writeCsv(const RawDataModel& model, const QString& fileName, QString& error);
+    static bool writeXls(const RawDataModel& model, const QString& fileName, QString& error);
+};
