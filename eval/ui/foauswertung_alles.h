@@ -25,6 +25,7 @@ public:
     // The main window's preparation: side-B flag and axes, then the modal show; the chart
     // is disabled again afterwards, also after an error.
     void ShowPrepared(const AxisSettings& templateBottomAxis);
+    void setAxisWindow(TFoSetupAx* axisWindow) { m_axisWindow = axisWindow; }
     void prepare(const AxisSettings& templateBottomAxis);
 
     void FormShow();

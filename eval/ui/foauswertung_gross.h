@@ -26,6 +26,7 @@ public:
     // cleans up, also when something fails on the way.
     void HandOver(KelmChart* clicked);
     // Steps before the modal show, and the clean-up after it (tests call them one by one).
+    void setAxisWindow(TFoSetupAx* axisWindow) { m_axisWindow = axisWindow; }
     void prepare(KelmChart* clicked);
     void cleanUp();
 

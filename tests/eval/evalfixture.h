@@ -25,7 +25,8 @@ public:
                                  int satzStep = 1);
 
     // The values the generated records hold, so tests can check first and last points.
-    static double hours(int satzNr) { return std::round(satzNr / 6.0 * 10000) / 10000; }
+    // The database divides to four decimals and cuts the rest.
+    static double hours(int satzNr) { return std::trunc(satzNr / 6.0 * 10000) / 10000; }
     static double drm(int position, bool sideB, int satzNr)
     {
         return position * 10 + (sideB ? 5 : 0) + satzNr % 10;

@@ -1,7 +1,7 @@
 // Pictures of the evaluation windows with a real order, for looking at them as an operator
 // would: evallook <out dir> <messnr> (run in a plant directory).
 #include "charteditor.h"
-#include "evalorder.h"
+#include "evalprogram.h"
 #include "foauswertung.h"
 #include "foauswertung_alles.h"
 #include "foauswertung_gross.h"
@@ -26,13 +26,12 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Evaluation);
-    EvalOrder order(dm);
-    TFOKELMAuswertung window(order);
-    auto* axis = new TFoSetupAx(&window);
-    auto* all = new TFOKELMAlle(order, axis, window.ChartEditor1, &window);
-    auto* detail = new TFOKELMDetail(order, axis, window.ChartEditor1, &window);
-    auto* raw = new TFoRohdatenansicht(order, &window);
-    window.setWindows(all, detail, raw, axis);
+    EvalProgram program(dm);
+    TFOKELMAuswertung& window = program.window;
+    TFoSetupAx* axis = program.axisWindow;
+    TFOKELMAlle* all = program.all;
+    TFOKELMDetail* detail = program.detail;
+    TFoRohdatenansicht* raw = program.raw;
     window.resize(1920, 1050);
     window.show();
     QApplication::processEvents();
