@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -18,6 +19,7 @@ RawDataModel::Column numberColumn(const QString& name, const char* format)
     c.name = name;
     c.format = QString::fromUtf8(format);
     c.numeric = OrderColumns::numericIndex(name);
+    c.decimals = FieldFormat::Decimals(c.format);
     return c;
 }
 
@@ -172,7 +174,18 @@ QString RawDataModel::exportText(int row, int column) const
         return QString::number(number(row, column));
     case Kind::Number: {
         const double v = d.values[size_t(c.numeric)][size_t(row)];
-        return std::isnan(v) ? QString() : FloatToFixedText(v, FieldFormat::Decimals(c.format));
+        if (std::isnan(v))
+            return QString();
+        // Called for every cell of an export: no format parsing, no intermediate texts.
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v == 0.0 ? 0.0 : v,
+                                     std::chars_format::fixed, c.decimals);
+        if (r.ec != std::errc())
+            return FloatToFixedText(v, c.decimals);
+        QString text = QString::fromLatin1(buf, int(r.ptr - buf));
+        if (c.decimals > 0)
+            text[text.size() - c.decimals - 1] = DecimalSeparator();
+        return text;
     }
     }
     return QString();

@@ -19,6 +19,7 @@ public:
         Kind kind = Kind::Number;
         QString format;    // display format of a number
         int numeric = -1;  // index into OrderColumns::values
+        int decimals = 0;  // of the display format, for exports
     };
     // Role of the plain value (number, text, date and time) behind a cell.
     static constexpr int ValueRole = Qt::UserRole + 1;
