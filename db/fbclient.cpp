@@ -67,6 +67,6 @@ QString FbClient::errorText(Firebird::IStatus* status) const
 {
     char buffer[2048];
     m_master->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
-    return FromCp1252(
+    return fromCp1252(
         QByteArray::fromRawData(buffer, static_cast<int>(qstrnlen(buffer, sizeof buffer))));
 }

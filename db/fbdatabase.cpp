@@ -32,10 +32,10 @@ void FbDatabase::connect(const Params& params)
     dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     if (!dpb || (status.getState() & IStatus::STATE_ERRORS))
         fail();
-    const QByteArray user = ToCp1252(params.user);
-    const QByteArray password = ToCp1252(params.password);
-    const QByteArray charset = ToCp1252(params.charset);
-    const QByteArray role = ToCp1252(params.role);
+    const QByteArray user = toCp1252(params.user);
+    const QByteArray password = toCp1252(params.password);
+    const QByteArray charset = toCp1252(params.charset);
+    const QByteArray role = toCp1252(params.role);
     dpb->insertString(&status, isc_dpb_user_name, user.constData());
     dpb->insertString(&status, isc_dpb_password, password.constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, charset.constData());
@@ -55,7 +55,7 @@ void FbDatabase::connect(const Params& params)
     provider->release();
     // The client installs its own SIGTERM/SIGINT handlers with the first attempt, also a
     // failed one (a program showing "database missing" must still end on SIGTERM).
-    EndOnTerminationSignals();
+    endOnTerminationSignals();
     if (!att || (status.getState() & IStatus::STATE_ERRORS))
         fail();
     dpb->dispose();

@@ -78,7 +78,7 @@ void parseNames(const QString& sql, QByteArray& out, QVector<QString>& positions
             text += c;
         }
     }
-    out = ToCp1252(text);
+    out = toCp1252(text);
 }
 
 QVector<FbColumn> describe(IMessageMetadata* meta)
@@ -247,9 +247,9 @@ void writeValue(unsigned char* buf, const FbColumn& c, const QVariant& v)
             text = QString::number(v.toDouble(), 'g', 15);
         else
             text = v.toString();
-        if (!FitsCp1252(text))
+        if (!fitsCp1252(text))
             refuse(c, QStringLiteral("Zeichen außerhalb des Zeichensatzes WIN1252"));
-        const QByteArray bytes = ToCp1252(text);
+        const QByteArray bytes = toCp1252(text);
         if (static_cast<unsigned>(bytes.size()) > c.length)
             refuse(c, QStringLiteral("%1 Zeichen, höchstens %2").arg(bytes.size()).arg(c.length));
         if (c.type == SQL_VARYING) {
@@ -341,11 +341,11 @@ QVariant readValue(const unsigned char* buf, const FbColumn& c)
     case SQL_VARYING: {
         ISC_USHORT len;
         std::memcpy(&len, p, sizeof len);
-        return FromCp1252(
+        return fromCp1252(
             QByteArray::fromRawData(reinterpret_cast<const char*>(p + sizeof len), len));
     }
     case SQL_TEXT:
-        return FromCp1252(
+        return fromCp1252(
             QByteArray::fromRawData(reinterpret_cast<const char*>(p), static_cast<int>(c.length)));
     case SQL_SHORT: {
         ISC_SHORT x;

@@ -301,7 +301,7 @@ QString DatabasePassword()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     // Looked up without the usual write-back of a default.
-    for (const auto& [key, value] : IniSectionEntries("Path")) {
+    for (const auto& [key, value] : iniSectionEntries("Path")) {
         if (key.compare(QLatin1String("KELM412DB_Passwort"), Qt::CaseInsensitive) == 0 &&
             !value.isEmpty())
             return value;
@@ -382,7 +382,7 @@ void TDMKELM::DataModuleCreate()
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
-        ShowMessageBox(BoxKind::Error, e.text());
+        showMessageBox(BoxKind::Error, e.text());
     }
     ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
 }
@@ -521,7 +521,7 @@ void TDMKELM::SetNewOrderDefaults()
     };
     fill("MESSNR", "M" + ddmmyyyy);
     fill("CHARGENNR", "C" + ddmmyyyy);
-    fill("DATENPFAD", StandardPath("Datapath"));
+    fill("DATENPFAD", standardPath("Datapath"));
     fill("DATUM", QDateTime::currentDateTime());
     fill("U_AUFDRUCK", 1000.0);
     fill("PROZ_AUFDRUCK", 100.0);

@@ -1,4 +1,5 @@
 #include "evalprogram.h"
+#include "exportcommand.h"
 #include "msgsettings.h"
 #include "showprobe.h"
 #include "udmkelm.h"
@@ -10,8 +11,11 @@
 
 int main(int argc, char** argv)
 {
+    // Exports from the command line need no window and no display.
+    if (IsExportCommand(argc, argv))
+        return RunExportCommand(argc, argv);
     QApplication app(argc, argv);
-    InstallUiNotifyHandlers();
+    installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
     LoadConfiguration();
@@ -23,7 +27,7 @@ int main(int argc, char** argv)
     ShowProbe::watch(&program.window);
     program.window.show();
     const int rc = app.exec();
-    SetAppClosing(true);
-    LogShutdown();
+    setAppClosing(true);
+    logShutdown();
     return rc;
 }

@@ -11,7 +11,7 @@ const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x20
 
 } // namespace
 
-int Cp1252Byte(QChar c)
+int cp1252Byte(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -23,7 +23,7 @@ int Cp1252Byte(QChar c)
     return -1;
 }
 
-QByteArray ToCp1252(const QString& text)
+QByteArray toCp1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -32,22 +32,22 @@ QByteArray ToCp1252(const QString& text)
         // A surrogate pair is one character with no byte of its own: one '?', not two.
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        const int b = Cp1252Byte(c);
+        const int b = cp1252Byte(c);
         out.append(b < 0 ? '?' : char(b));
     }
     return out;
 }
 
-bool FitsCp1252(const QString& text)
+bool fitsCp1252(const QString& text)
 {
     for (const QChar c : text) {
-        if (Cp1252Byte(c) < 0)
+        if (cp1252Byte(c) < 0)
             return false;
     }
     return true;
 }
 
-QString FromCp1252(const QByteArray& bytes)
+QString fromCp1252(const QByteArray& bytes)
 {
     QString out;
     out.resize(bytes.size());

@@ -5,11 +5,11 @@
 #include <QString>
 
 // Characters without a Windows-1252 byte become '?'.
-QByteArray ToCp1252(const QString& text);
+QByteArray toCp1252(const QString& text);
 // The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same
 // value, as Windows does, so every byte sequence decodes and round-trips.
-QString FromCp1252(const QByteArray& bytes);
+QString fromCp1252(const QByteArray& bytes);
 // True when every character has a Windows-1252 byte (nothing would become '?').
-bool FitsCp1252(const QString& text);
+bool fitsCp1252(const QString& text);
 // Byte of one character, or -1 when the code page has none.
-int Cp1252Byte(QChar c);
+int cp1252Byte(QChar c);

@@ -2,7 +2,7 @@
 
 void IniImage::load(const QString& text)
 {
-    sections_.clear();
+    m_sections.clear();
     int current = -1;
     const QStringList raw = text.split(QChar('\n'));
     for (const QString& r : raw) {
@@ -14,8 +14,8 @@ void IniImage::load(const QString& text)
             // A section that occurs twice is one section; its later lines follow the first.
             current = find(name);
             if (current < 0) {
-                sections_.append(Section{name, {}});
-                current = sections_.size() - 1;
+                m_sections.append(Section{name, {}});
+                current = m_sections.size() - 1;
             }
             continue;
         }
@@ -30,14 +30,14 @@ void IniImage::load(const QString& text)
         } else {
             l.raw = line;
         }
-        sections_[current].lines.append(l);
+        m_sections[current].lines.append(l);
     }
 }
 
 QStringList IniImage::lines() const
 {
     QStringList out;
-    for (const Section& s : sections_) {
+    for (const Section& s : m_sections) {
         out.append(QChar('[') + s.name + QChar(']'));
         for (const Line& l : s.lines)
             out.append(l.entry ? l.key + QChar('=') + l.value : l.raw);
@@ -54,8 +54,8 @@ QString IniImage::text() const
 
 int IniImage::find(const QString& section) const
 {
-    for (int i = 0; i < sections_.size(); ++i) {
-        if (sections_.at(i).name.compare(section, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_sections.size(); ++i) {
+        if (m_sections.at(i).name.compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -81,10 +81,10 @@ bool IniImage::read(const QString& section, const QString& key, QString* value) 
     const int s = find(section);
     if (s < 0)
         return false;
-    const int k = findKey(sections_.at(s), key);
+    const int k = findKey(m_sections.at(s), key);
     if (k < 0)
         return false;
-    *value = sections_.at(s).lines.at(k).value;
+    *value = m_sections.at(s).lines.at(k).value;
     return true;
 }
 
@@ -109,10 +109,10 @@ bool IniImage::write(const QString& sectionIn, const QString& keyIn, const QStri
     const QString value = oneLine(valueIn);
     int s = find(section);
     if (s < 0) {
-        sections_.append(Section{section, {}});
-        s = sections_.size() - 1;
+        m_sections.append(Section{section, {}});
+        s = m_sections.size() - 1;
     }
-    Section& sec = sections_[s];
+    Section& sec = m_sections[s];
     const int k = findKey(sec, key);
     if (k >= 0) {
         if (sec.lines.at(k).value == value)
@@ -134,7 +134,7 @@ QVector<std::pair<QString, QString>> IniImage::entries(const QString& section) c
     const int s = find(section);
     if (s < 0)
         return out;
-    for (const Line& l : sections_.at(s).lines) {
+    for (const Line& l : m_sections.at(s).lines) {
         if (l.entry)
             out.append({l.key, l.value});
     }

@@ -12,7 +12,7 @@ public:
     // Parses text: lines trimmed, empty and ";" lines dropped, lines before the first section
     // dropped, blanks around an entry's first "=" removed, other lines kept as they are.
     void load(const QString& text);
-    void clear() { sections_.clear(); }
+    void clear() { m_sections.clear(); }
     // Lines as written to disk: header, lines, one empty line per section.
     QStringList lines() const;
     QString text() const; // lines() joined with CR LF
@@ -37,5 +37,5 @@ private:
     int find(const QString& section) const;
     static int findKey(const Section& s, const QString& key);
 
-    QVector<Section> sections_;
+    QVector<Section> m_sections;
 };

@@ -20,7 +20,7 @@ void onSignal(int)
 }
 } // namespace
 
-void EndOnTerminationSignals()
+void endOnTerminationSignals()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)

@@ -46,6 +46,7 @@ struct StartValues {
     int hintDuration = 5000;
     QStringList externalPrograms;
     QStringList arguments;
+    bool skipLock = false;
     std::unique_ptr<QLockFile> lock;
 };
 
@@ -57,7 +58,7 @@ StartValues& values()
 
 bool fail(const QString& text)
 {
-    ShowMessageBox(BoxKind::Confirmation, text);
+    showMessageBox(BoxKind::Confirmation, text);
     return false;
 }
 
@@ -167,16 +168,16 @@ bool pathInit(ProgramKind kind)
     IniReadInteger("PROGRAMM", "Default_NKStellen", 4);
     IniReadBool("PROGRAMM", "Fullscreen", true);
     const int decimal =
-        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", DecimalSeparator().unicode());
+        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", decimalSeparator().unicode());
     if (decimal > 0 && decimal <= 0xFFFF)
-        SetDecimalSeparator(QChar(decimal));
-    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", ListSeparator().unicode());
+        setDecimalSeparator(QChar(decimal));
+    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", listSeparator().unicode());
     if (list > 0 && list <= 0xFFFF)
-        SetListSeparator(QChar(list));
+        setListSeparator(QChar(list));
     IniReadString("Programm", "CSV_Dateierweiterung", "csv");
     IniReadString("Programm", "MyDatetimeFormat", "DD.MM.YYYY hh:mm:ss");
     if (IniReadBool("PROGRAMM", "UseExterneProgramme", false)) {
-        if (!IniSectionExists("ExterneProgramme")) {
+        if (!iniSectionExists("ExterneProgramme")) {
             IniReadExpanded("ExterneProgramme", "MS-Word",
                             "C:\\Programme\\Microsoft Office\\Office\\WINWORD.exe");
             IniReadExpanded("ExterneProgramme", "MS-Word_PATH",
@@ -187,7 +188,7 @@ bool pathInit(ProgramKind kind)
                             "C:\\Programme\\Microsoft Office\\Office");
         }
         v.externalPrograms.clear();
-        for (const auto& e : IniSectionEntries("ExterneProgramme"))
+        for (const auto& e : iniSectionEntries("ExterneProgramme"))
             v.externalPrograms.append(e.first + QChar('=') + e.second);
     }
 
@@ -226,9 +227,9 @@ bool pathInit(ProgramKind kind)
     const QString wahrText = IniReadString(sc, "Wahr_String", "ja");
     IniReadString(sc, "aus_String", "aus");
     IniReadString(sc, "ein_String", "ein");
-    SetBoolTexts(falseText, trueText, falschText, wahrText);
+    setBoolTexts(falseText, trueText, falschText, wahrText);
 
-    SetLocalizedBoolean(IniReadBool("Programm", "Localized_Boolean", true));
+    setLocalizedBoolean(IniReadBool("Programm", "Localized_Boolean", true));
     return true;
 }
 
@@ -248,24 +249,26 @@ bool startUp(int argc, char** argv, ProgramKind kind)
         QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     if (exe.isEmpty() && argc > 0 && argv[0])
         exe = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    v.programName = ProgramNameOf(exe);
+    v.programName = programNameOf(exe);
     if (v.programName.isEmpty())
         return fail(QStringLiteral("Fehler in Programmname"));
     SetVariable("PROGRAMM.AppName", exe);
 
     // One lock file per program name; a lock whose owner died is taken over by QLockFile.
-    const QString lockDir = lockDirectory();
-    if (!QDir().mkpath(lockDir))
-        return fail(QStringLiteral("Fehler Apphandle"));
-    v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
-    v.lock->setStaleLockTime(0);
-    if (!v.lock->tryLock(0)) {
+    if (!v.skipLock) {
+        const QString lockDir = lockDirectory();
+        if (!QDir().mkpath(lockDir))
+            return fail(QStringLiteral("Fehler Apphandle"));
+        v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
+        v.lock->setStaleLockTime(0);
+    }
+    if (v.lock && !v.lock->tryLock(0)) {
         const QLockFile::LockError err = v.lock->error();
         v.lock.reset();
         if (err != QLockFile::LockFailedError)
             return fail(QStringLiteral("Fehler Apphandle"));
         if (v.arguments.isEmpty()) {
-            ShowMessageBox(BoxKind::Plain,
+            showMessageBox(BoxKind::Plain,
                            v.programName + QStringLiteral(" läuft bereits auf diesem Rechner"));
             return false;
         }
@@ -297,7 +300,7 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     SetVariable("PATH.AppPath", v.appPath);
     SetVariable("PATH.VXWAREPath", v.vxwarePath);
 
-    IniSetFilePath(v.configPath + QStringLiteral("/TESMARIN.INI"));
+    iniSetFilePath(v.configPath + QStringLiteral("/TESMARIN.INI"));
     IniOpen();
     const bool ok = pathInit(kind);
     IniClose();
@@ -306,9 +309,14 @@ bool startUp(int argc, char** argv, ProgramKind kind)
 
 } // namespace
 
-QString ProgramNameOf(const QString& executablePath)
+QString programNameOf(const QString& executablePath)
 {
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
+}
+
+void SkipSingleInstanceLock()
+{
+    values().skipLock = true;
 }
 
 bool VXInit(int argc, char** argv, ProgramKind kind)
@@ -337,7 +345,7 @@ const QString& ConfigPath()
 {
     return values().configPath;
 }
-QString StandardPath(const QString& key)
+QString standardPath(const QString& key)
 {
     return values().paths.value(key.toUpper());
 }
@@ -345,7 +353,7 @@ bool DebugMode()
 {
     return values().debugMode;
 }
-void SetDebugMode(bool on)
+void setDebugMode(bool on)
 {
     values().debugMode = on;
 }
@@ -353,39 +361,39 @@ bool AppClosing()
 {
     return values().appClosing;
 }
-void SetAppClosing(bool on)
+void setAppClosing(bool on)
 {
     values().appClosing = on;
 }
-const QString& ProductName()
+const QString& productName()
 {
     return values().productName;
 }
-const QString& BuildText()
+const QString& buildText()
 {
     return values().buildText;
 }
-const QString& ProductInfoLine()
+const QString& productInfoLine()
 {
     return values().productInfoLine;
 }
-const QString& CustomerHeader()
+const QString& customerHeader()
 {
     return values().customerHeader;
 }
-const QString& ProjectText()
+const QString& projectText()
 {
     return values().projectText;
 }
-int HintDuration()
+int hintDuration()
 {
     return values().hintDuration;
 }
-QStringList ExternalPrograms()
+QStringList externalPrograms()
 {
     return values().externalPrograms;
 }
-QStringList ProgramArguments()
+QStringList programArguments()
 {
     return values().arguments;
 }

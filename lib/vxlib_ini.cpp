@@ -71,7 +71,7 @@ bool loadFromFile()
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    s.image.load(FromCp1252(bytes));
+    s.image.load(fromCp1252(bytes));
     s.loaded = true;
     s.dirty = false;
     return true;
@@ -90,7 +90,7 @@ bool writeFile()
     out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(ToCp1252(s.image.text()));
+    out.write(toCp1252(s.image.text()));
     if (!out.commit())
         return false;
     s.dirty = false;
@@ -120,7 +120,7 @@ bool mergeUpdate(const QString& updatePath)
     QFile uf(updatePath);
     if (!uf.open(QIODevice::ReadOnly))
         return false;
-    const QStringList updateLines = FromCp1252(uf.readAll()).split(QChar('\n'));
+    const QStringList updateLines = fromCp1252(uf.readAll()).split(QChar('\n'));
     uf.close();
 
     bool ok = true;
@@ -210,7 +210,7 @@ QString floatText(double value)
                 t.chop(1);
         }
     }
-    t.replace(QChar('.'), DecimalSeparator());
+    t.replace(QChar('.'), decimalSeparator());
     return t;
 }
 
@@ -227,7 +227,7 @@ QString readExpandedImpl(const QString& sectionIn, const QString& key, const QSt
 
 } // namespace
 
-void IniSetFilePath(const QString& path)
+void iniSetFilePath(const QString& path)
 {
     Store& s = store();
     s.path = path;
@@ -237,7 +237,7 @@ void IniSetFilePath(const QString& path)
     s.openFailed = false;
 }
 
-QString IniFilePath()
+QString iniFilePath()
 {
     return store().path;
 }
@@ -263,7 +263,7 @@ void IniOpen()
     // Once per failure streak: every read opens, and a box per read would bury the operator.
     if (!s.openFailed) {
         s.openFailed = true;
-        ShowMessageBox(BoxKind::Information, QStringLiteral("Fehler beim Öffnen von ") + s.path);
+        showMessageBox(BoxKind::Information, QStringLiteral("Fehler beim Öffnen von ") + s.path);
     }
 }
 
@@ -277,23 +277,23 @@ void IniClose()
     s.loaded = false;
     s.dirty = false;
     if (!ok)
-        ShowMessageBox(BoxKind::Confirmation,
+        showMessageBox(BoxKind::Confirmation,
                        QStringLiteral("Fehler beim Schliessen von ") + s.path);
 }
 
-QStringList IniImageLines()
+QStringList iniImageLines()
 {
     IniOpen();
     return store().loaded ? store().image.lines() : QStringList();
 }
 
-bool IniSectionExists(const QString& section)
+bool iniSectionExists(const QString& section)
 {
     IniOpen();
     return store().loaded && store().image.hasSection(upper(section));
 }
 
-QVector<std::pair<QString, QString>> IniSectionEntries(const QString& section)
+QVector<std::pair<QString, QString>> iniSectionEntries(const QString& section)
 {
     IniOpen();
     if (!store().loaded)
@@ -409,12 +409,12 @@ bool LocalizedBoolean()
 {
     return boolTexts().localized;
 }
-void SetLocalizedBoolean(bool on)
+void setLocalizedBoolean(bool on)
 {
     boolTexts().localized = on;
 }
 
-void SetBoolTexts(const QString& falseText, const QString& trueText, const QString& falschText,
+void setBoolTexts(const QString& falseText, const QString& trueText, const QString& falschText,
                   const QString& wahrText)
 {
     BoolTexts& b = boolTexts();
@@ -435,14 +435,14 @@ void SetVariable(const QString& name, const QVariant& value)
         entries.insert(k, {name, value});
 }
 
-QVariant GetVariable(const QString& name)
+QVariant getVariable(const QString& name)
 {
     const auto& entries = registry().entries;
     const auto it = entries.constFind(name.toUpper());
     return it == entries.constEnd() ? QVariant() : it->second;
 }
 
-QVector<std::pair<QString, QVariant>> RegistryEntries()
+QVector<std::pair<QString, QVariant>> registryEntries()
 {
     QVector<std::pair<QString, QVariant>> out;
     for (const auto& e : registry().entries)
@@ -450,7 +450,7 @@ QVector<std::pair<QString, QVariant>> RegistryEntries()
     return out;
 }
 
-void ClearRegistry()
+void clearRegistry()
 {
     registry().entries.clear();
 }

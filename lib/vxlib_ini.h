@@ -7,13 +7,13 @@
 #include <QVector>
 #include <utility>
 
-void IniSetFilePath(const QString& path); // bound once by the start-up
-QString IniFilePath();
+void iniSetFilePath(const QString& path); // bound once by the start-up
+QString iniFilePath();
 void IniOpen();
 void IniClose();
-QStringList IniImageLines(); // the image as it would be flushed (log snapshot)
-bool IniSectionExists(const QString& section);
-QVector<std::pair<QString, QString>> IniSectionEntries(const QString& section);
+QStringList iniImageLines(); // the image as it would be flushed (log snapshot)
+bool iniSectionExists(const QString& section);
+QVector<std::pair<QString, QString>> iniSectionEntries(const QString& section);
 
 QString IniReadString(const QString& section, const QString& key, const QString& def);
 QString IniReadExpanded(const QString& section, const QString& key, const QString& def);
@@ -28,13 +28,13 @@ bool IniWriteFloat(const QString& section, const QString& key, int decimals, dou
 bool TextToBool(const QString& text);
 QString BoolToText(bool value);
 bool LocalizedBoolean();
-void SetLocalizedBoolean(bool on);
-void SetBoolTexts(const QString& falseText, const QString& trueText, const QString& falschText,
+void setLocalizedBoolean(bool on);
+void setBoolTexts(const QString& falseText, const QString& trueText, const QString& falschText,
                   const QString& wahrText);
 
 // Registry: names compare case-insensitively; values are text, int, bool or double.
 void SetVariable(const QString& name, const QVariant& value);
-QVariant GetVariable(const QString& name);
-QVector<std::pair<QString, QVariant>> RegistryEntries(); // sorted by name
-void ClearRegistry();
+QVariant getVariable(const QString& name);
+QVector<std::pair<QString, QVariant>> registryEntries(); // sorted by name
+void clearRegistry();
 bool ExpandPathMacros(QString& text);

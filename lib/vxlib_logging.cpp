@@ -38,7 +38,7 @@ QByteArray sanitizedLine(const QString& line)
 {
     QByteArray out(line.size(), ' ');
     for (int i = 0; i < line.size(); ++i) {
-        const int b = Cp1252Byte(line.at(i));
+        const int b = cp1252Byte(line.at(i));
         bool keep = b >= 32 && b <= 128;
         switch (b) {
         case 0xB5:
@@ -88,53 +88,53 @@ class TVXLogFile
 public:
     TVXLogFile()
     {
-        logName_ = ProgramName();
-        const QStringList args = ProgramArguments();
+        m_logName = ProgramName();
+        const QStringList args = programArguments();
         if (!args.isEmpty())
-            logName_ += QChar('_') + args.first().trimmed();
-        logName_ = logName_.left(255);
-        dateText_ = dayText(now());
+            m_logName += QChar('_') + args.first().trimmed();
+        m_logName = m_logName.left(255);
+        m_dateText = dayText(now());
         QCoreApplication* app = QCoreApplication::instance();
         if (app && QThread::currentThread() == app->thread()) {
-            timer_ = std::make_unique<QTimer>();
-            timer_->setInterval(state().interval);
-            QObject::connect(timer_.get(), &QTimer::timeout, [this] { flushByTimer(); });
+            m_timer = std::make_unique<QTimer>();
+            m_timer->setInterval(state().interval);
+            QObject::connect(m_timer.get(), &QTimer::timeout, [this] { flushByTimer(); });
         }
         open();
-        if (timer_)
-            timer_->start();
+        if (m_timer)
+            m_timer->start();
     }
 
     void add(const QString& category, const QString& message)
     {
-        if (!open_)
+        if (!m_open)
             return;
         const QString m = message.trimmed();
-        QMutexLocker lock(&mutex_);
-        if (!queue_.isEmpty() && queue_.last().message == m)
+        QMutexLocker lock(&m_mutex);
+        if (!m_queue.isEmpty() && m_queue.last().message == m)
             return;
-        queue_.append(TLogItem{now(), PadRight(category, 10), m});
+        m_queue.append(TLogItem{now(), PadRight(category, 10), m});
     }
 
     // Returns false when a write failed; the unwritten entries stay queued.
     bool flush()
     {
-        if (!state().everOpened || flushing_)
+        if (!state().everOpened || m_flushing)
             return true;
-        flushing_ = true;
-        QMutexLocker lock(&mutex_);
+        m_flushing = true;
+        QMutexLocker lock(&m_mutex);
         bool ok = true;
-        while (!queue_.isEmpty()) {
-            const TLogItem item = queue_.first();
+        while (!m_queue.isEmpty()) {
+            const TLogItem item = m_queue.first();
             const QString day = dayText(item.stamp);
-            if (day != dateText_) {
+            if (day != m_dateText) {
                 writeSystem(QStringLiteral("Closed Logfile "));
-                file_.close();
-                open_ = false;
-                dateText_ = day;
+                m_file.close();
+                m_open = false;
+                m_dateText = day;
                 if (!open()) {
-                    if (noReopen_ || AppClosing())
-                        queue_.clear();
+                    if (m_noReopen || AppClosing())
+                        m_queue.clear();
                     ok = false;
                     break;
                 }
@@ -145,13 +145,13 @@ public:
                 ok = false;
                 break;
             }
-            queue_.removeFirst();
+            m_queue.removeFirst();
             QCoreApplication* app = QCoreApplication::instance();
-            if (app && !shuttingDown_ && QThread::currentThread() == app->thread())
+            if (app && !m_shuttingDown && QThread::currentThread() == app->thread())
                 QCoreApplication::processEvents();
         }
-        file_.flush();
-        flushing_ = false;
+        m_file.flush();
+        m_flushing = false;
         return ok;
     }
 
@@ -159,107 +159,108 @@ public:
     // store may already be gone, so no new day's file is opened.
     void shutdown(bool lateExit = false)
     {
-        shuttingDown_ = true;
-        noReopen_ = lateExit;
-        open_ = false;
-        if (timer_)
-            timer_->stop();
+        m_shuttingDown = true;
+        m_noReopen = lateExit;
+        m_open = false;
+        if (m_timer)
+            m_timer->stop();
         flush();
-        if (file_.isOpen()) {
+        if (m_file.isOpen()) {
             writeSystem(QStringLiteral("Closed Logfile "));
-            file_.close();
+            m_file.close();
         }
-        timer_.reset();
+        m_timer.reset();
     }
 
     void setInterval(int ms)
     {
-        if (timer_)
-            timer_->setInterval(ms);
+        if (m_timer)
+            m_timer->setInterval(ms);
     }
 
-    QString filePath() const { return filePath_; }
+    QString filePath() const { return m_filePath; }
 
 private:
     bool open()
     {
-        if (noReopen_ || AppClosing())
+        if (m_noReopen || AppClosing())
             return false;
-        const QString dir = StandardPath(QStringLiteral("CommonAppPath"));
+        const QString dir = standardPath(QStringLiteral("CommonAppPath"));
         if (dir.isEmpty())
             return false;
-        filePath_ = dir + QChar('/') + logName_ + QChar('_') + dateText_ + QStringLiteral(".Log");
-        if (!QFile::exists(filePath_)) {
-            QFile f(filePath_);
+        m_filePath =
+            dir + QChar('/') + m_logName + QChar('_') + m_dateText + QStringLiteral(".Log");
+        if (!QFile::exists(m_filePath)) {
+            QFile f(m_filePath);
             if (!f.open(QIODevice::WriteOnly))
                 return false;
             f.write(systemLine(QStringLiteral("Create Logfile ")));
             f.close();
         }
         const QString snapshot =
-            dir + QChar('/') + logName_ + QStringLiteral("_Tesmarin_") + dateText_ + ".ini";
+            dir + QChar('/') + m_logName + QStringLiteral("_Tesmarin_") + m_dateText + ".ini";
         if (!QFile::exists(snapshot)) {
             IniOpen();
-            const QStringList lines = IniImageLines();
+            const QStringList lines = iniImageLines();
             IniClose();
             QFile f(snapshot);
             if (!f.open(QIODevice::WriteOnly))
                 return false;
             for (const QString& l : lines)
-                f.write(ToCp1252(l) + "\r\n");
+                f.write(toCp1252(l) + "\r\n");
             f.close();
         }
-        file_.setFileName(filePath_);
-        if (!file_.open(QIODevice::ReadWrite | QIODevice::Append))
+        m_file.setFileName(m_filePath);
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append))
             return false;
         writeSystem(QStringLiteral("Open Logfile "));
-        file_.flush();
-        open_ = true;
+        m_file.flush();
+        m_open = true;
         state().everOpened = true;
         return true;
     }
 
     QByteArray systemLine(const QString& what) const
     {
-        return ToCp1252(timeText(now()) + QStringLiteral(";LOG       ;") + what + filePath_ +
+        return toCp1252(timeText(now()) + QStringLiteral(";LOG       ;") + what + m_filePath +
                         QChar(';')) +
                "\r\n";
     }
 
     void writeSystem(const QString& what)
     {
-        if (file_.isOpen())
-            file_.write(systemLine(what));
+        if (m_file.isOpen())
+            m_file.write(systemLine(what));
     }
 
     bool writeLine(const QByteArray& line)
     {
-        if (!file_.isOpen())
+        if (!m_file.isOpen())
             return false;
         const QByteArray bytes = line + "\r\n";
-        return file_.write(bytes) == bytes.size();
+        return m_file.write(bytes) == bytes.size();
     }
 
     void flushByTimer()
     {
-        timer_->stop();
+        m_timer->stop();
         const bool ok = flush();
         // After a failed write the timer stays off; the final flush retries.
         if (ok && !AppClosing())
-            timer_->start();
+            m_timer->start();
     }
 
-    QString logName_;
-    QString dateText_;
-    QString filePath_;
-    QFile file_;
-    bool open_ = false;
-    bool flushing_ = false;
-    bool shuttingDown_ = false;
-    bool noReopen_ = false;
-    QRecursiveMutex mutex_;
-    QList<TLogItem> queue_;
-    std::unique_ptr<QTimer> timer_;
+    QString m_logName;
+    QString m_dateText;
+    QString m_filePath;
+    QFile m_file;
+    bool m_open = false;
+    bool m_flushing = false;
+    bool m_shuttingDown = false;
+    bool m_noReopen = false;
+    QRecursiveMutex m_mutex;
+    QList<TLogItem> m_queue;
+    std::unique_ptr<QTimer> m_timer;
 };
 
 LogState::~LogState()
@@ -283,19 +284,19 @@ void WriteLog(const QString& category, const QString& message)
         s.log = std::make_unique<TVXLogFile>();
         if (!s.postRoutine && QCoreApplication::instance()) {
             s.postRoutine = true;
-            qAddPostRoutine(LogShutdown);
+            qAddPostRoutine(logShutdown);
         }
     }
     s.log->add(category, message);
 }
 
-void LogFlush()
+void logFlush()
 {
     if (state().log)
         state().log->flush();
 }
 
-void LogShutdown()
+void logShutdown()
 {
     LogState& s = state();
     if (!s.log)
@@ -304,17 +305,17 @@ void LogShutdown()
     s.log.reset();
 }
 
-QString LogFilePath()
+QString logFilePath()
 {
     return state().log ? state().log->filePath() : QString();
 }
 
-void SetLogClock(std::function<QDateTime()> clock)
+void setLogClock(std::function<QDateTime()> clock)
 {
     state().clock = std::move(clock);
 }
 
-void SetLogFlushInterval(int ms)
+void setLogFlushInterval(int ms)
 {
     state().interval = ms;
     if (state().log)

@@ -70,48 +70,48 @@ template <typename F> const F& pick(const F& installed, const F& def)
 
 } // namespace
 
-NotifyHandlers& Notify()
+NotifyHandlers& notify()
 {
     static NotifyHandlers h = stderrHandlers();
     return h;
 }
 
-void ShowMessageBox(BoxKind kind, const QString& text)
+void showMessageBox(BoxKind kind, const QString& text)
 {
-    pick(Notify().messageBox, fallback().messageBox)(kind, text);
+    pick(notify().messageBox, fallback().messageBox)(kind, text);
 }
 
 void ShowError(const QString& text)
 {
-    pick(Notify().showError, fallback().showError)(text);
+    pick(notify().showError, fallback().showError)(text);
 }
 
 void ShowNotice(const QString& text)
 {
-    pick(Notify().showNotice, fallback().showNotice)(text);
+    pick(notify().showNotice, fallback().showNotice)(text);
 }
 
 void ShowSystemNotice(const QString& text)
 {
-    pick(Notify().showSystemNotice, fallback().showSystemNotice)(text);
+    pick(notify().showSystemNotice, fallback().showSystemNotice)(text);
 }
 
 void ClearSystemNotice()
 {
-    pick(Notify().clearSystemNotice, fallback().clearSystemNotice)();
+    pick(notify().clearSystemNotice, fallback().clearSystemNotice)();
 }
 
 void ShowNoticeDialog(const QString& text)
 {
-    pick(Notify().showNoticeDialog, fallback().showNoticeDialog)(text);
+    pick(notify().showNoticeDialog, fallback().showNoticeDialog)(text);
 }
 
 bool AskYesNo(const QString& text, const QString& title)
 {
-    return pick(Notify().askYesNo, fallback().askYesNo)(text, title);
+    return pick(notify().askYesNo, fallback().askYesNo)(text, title);
 }
 
 bool AskNoYes(const QString& text, const QString& title)
 {
-    return pick(Notify().askNoYes, fallback().askNoYes)(text, title);
+    return pick(notify().askNoYes, fallback().askNoYes)(text, title);
 }

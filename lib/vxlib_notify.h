@@ -18,8 +18,8 @@ struct NotifyHandlers {
     std::function<bool(const QString&, const QString&)> askNoYes;
 };
 
-NotifyHandlers& Notify();
-void ShowMessageBox(BoxKind kind, const QString& text);
+NotifyHandlers& notify();
+void showMessageBox(BoxKind kind, const QString& text);
 void ShowError(const QString& text);
 void ShowNotice(const QString& text);
 void ShowSystemNotice(const QString& text);

@@ -31,19 +31,19 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
-QChar DecimalSeparator()
+QChar decimalSeparator()
 {
     return separators().decimal;
 }
-QChar ListSeparator()
+QChar listSeparator()
 {
     return separators().list;
 }
-void SetDecimalSeparator(QChar c)
+void setDecimalSeparator(QChar c)
 {
     separators().decimal = c;
 }
-void SetListSeparator(QChar c)
+void setListSeparator(QChar c)
 {
     separators().list = c;
 }
@@ -52,7 +52,7 @@ QString FieldOf(const QString& text, int n)
 {
     if (n < 1)
         return QString();
-    const QChar sep = ListSeparator();
+    const QChar sep = listSeparator();
     int start = 0;
     for (int i = 1; i < n; ++i) {
         const int pos = text.indexOf(sep, start);
@@ -89,7 +89,7 @@ double TextToFloat(const QString& text)
 {
     if (text.isEmpty())
         return 0.0;
-    const QChar sep = DecimalSeparator();
+    const QChar sep = decimalSeparator();
     QString kept;
     kept.reserve(text.size());
     for (QChar c : text) {
@@ -114,7 +114,7 @@ QString FloatToFixedText(double value, int decimals)
     if (value == 0.0)
         value = 0.0; // no "-0.00"
     QString t = QString::number(value, 'f', qBound(0, decimals, 30));
-    t.replace(QChar('.'), DecimalSeparator());
+    t.replace(QChar('.'), decimalSeparator());
     return t.trimmed();
 }
 

@@ -12,10 +12,10 @@ struct ConversionError : std::runtime_error {
 };
 
 // Process-wide separators ("CSV_Kommazeichen_Wert", "CSV_Trennzeichen_Wert").
-QChar DecimalSeparator();
-QChar ListSeparator();
-void SetDecimalSeparator(QChar c);
-void SetListSeparator(QChar c);
+QChar decimalSeparator();
+QChar listSeparator();
+void setDecimalSeparator(QChar c);
+void setListSeparator(QChar c);
 
 QString FieldOf(const QString& text, int n);
 int IntFieldOf(const QString& text, int n);

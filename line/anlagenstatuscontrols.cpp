@@ -19,7 +19,7 @@ namespace
 constexpr int FieldH = 19;
 
 // Rich-text captions give font sizes in points; Qt's "size" attribute means HTML steps.
-QString PointSizes(QString text)
+QString pointSizes(QString text)
 {
     static const QRegularExpression size(QStringLiteral("size=\"(\\d+)\""),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -27,7 +27,7 @@ QString PointSizes(QString text)
     return text;
 }
 
-QLabel* Caption(QWidget* parent, const QString& name, const QString& text, const QRect& r,
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, const QRect& r,
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                 Qt::TextFormat format = Qt::AutoText)
 {
@@ -41,12 +41,12 @@ QLabel* Caption(QWidget* parent, const QString& name, const QString& text, const
     return l;
 }
 
-QLabel* RichCaption(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+QLabel* richCaption(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
-    return Caption(parent, name, text, r, Qt::AlignLeft | Qt::AlignVCenter, Qt::RichText);
+    return caption(parent, name, text, r, Qt::AlignLeft | Qt::AlignVCenter, Qt::RichText);
 }
 
-QLineEdit* Field(QWidget* parent, const QString& name, const QRect& r,
+QLineEdit* field(QWidget* parent, const QString& name, const QRect& r,
                  Qt::Alignment align = Qt::AlignRight)
 {
     auto* e = new QLineEdit(parent);
@@ -58,7 +58,7 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QRect& r,
     return e;
 }
 
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -66,7 +66,7 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& text, c
     return b;
 }
 
-QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+QCheckBox* check(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
@@ -76,7 +76,7 @@ QCheckBox* Check(QWidget* parent, const QString& name, const QString& text, cons
 
 // Spin boxes of the manual settings: range, unit and place in the group.
 template <typename Spin>
-Spin* SpinBox(QWidget* parent, const QString& name, int min, int max, const QString& suffix,
+Spin* spinBox(QWidget* parent, const QString& name, int min, int max, const QString& suffix,
               const QRect& r)
 {
     auto* s = new Spin(parent);
@@ -90,20 +90,20 @@ Spin* SpinBox(QWidget* parent, const QString& name, int min, int max, const QStr
 }
 
 // A caption above its field, as the order display shows its values.
-QLineEdit* Labelled(QWidget* parent, const QString& name, const QString& caption, int x, int y,
-                    int w, Qt::Alignment align = Qt::AlignLeft)
+QLineEdit* labelled(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                    Qt::Alignment align = Qt::AlignLeft)
 {
-    Caption(parent, "Lb" + name.mid(2), caption, QRect(x, y, w, 13));
-    return Field(parent, name, QRect(x, y + 13, w, FieldH), align);
+    caption(parent, "Lb" + name.mid(2), text, QRect(x, y, w, 13));
+    return field(parent, name, QRect(x, y + 13, w, FieldH), align);
 }
 } // namespace
 
-void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
+void AnlagenstatusControls::build(QWidget* w, bool moduleStation)
 {
     // Live values: a caption column and ten positions.
     const int capW = 92, colX = 98, colW = 40;
     for (int i = 0; i < 10; ++i)
-        Caption(w, QString("LbPos%1").arg(i + 1), QString::number(i + 1),
+        caption(w, QString("LbPos%1").arg(i + 1), QString::number(i + 1),
                 QRect(colX + i * colW, 2, colW - 2, 14), Qt::AlignCenter);
     const QStringList captions{
         QStringLiteral("Temp. Regler"),         QStringLiteral("Temp. Ist [°C]"),
@@ -112,9 +112,9 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     const QStringList rowNames{"TR", "TI", "IDA", "IDB", "IRA", "IRB"};
     for (int r = 0; r < RowCount; ++r) {
         const int y = 17 + r * 22;
-        RichCaption(w, "Lb" + rowNames[r], captions[r], QRect(4, y, capW, FieldH));
+        richCaption(w, "Lb" + rowNames[r], captions[r], QRect(4, y, capW, FieldH));
         for (int i = 0; i < 10; ++i) {
-            live[r][i] = Field(w, QString("Ed%1%2").arg(rowNames[r]).arg(i + 1, 2, 10, QChar('0')),
+            live[r][i] = field(w, QString("Ed%1%2").arg(rowNames[r]).arg(i + 1, 2, 10, QChar('0')),
                                QRect(colX + i * colW, y, colW - 2, FieldH));
         }
     }
@@ -131,14 +131,14 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
                               "Greek\"><B>i</B><SUB><FONT size=\"8\"> R "
                               "</FONT></SUB>sum[mA]</FONT></P>");
     }
-    LbSumme1 = RichCaption(w, "LbSumme1", PointSizes(sum1), QRect(4, sy - 2, capW, 24));
-    EdSumme1 = Field(w, "EdSumme1", QRect(colX, sy, 58, FieldH));
-    LbSumme2 = RichCaption(w, "LbSumme2", PointSizes(sum2), QRect(colX + 64, sy - 2, 92, 24));
-    EdSumme2 = Field(w, "EdSumme2", QRect(colX + 158, sy, 58, FieldH));
-    RichCaption(w, "LbUD", QStringLiteral("U<sub>D</sub> [V]"), QRect(colX + 224, sy, 44, FieldH));
-    EdUD = Field(w, "EdUD", QRect(colX + 266, sy, 46, FieldH));
-    RichCaption(w, "LbUR", QStringLiteral("U<sub>R</sub> [V]"), QRect(colX + 318, sy, 44, FieldH));
-    EdUR = Field(w, "EdUR", QRect(colX + 354, sy, 46, FieldH));
+    LbSumme1 = richCaption(w, "LbSumme1", pointSizes(sum1), QRect(4, sy - 2, capW, 24));
+    EdSumme1 = field(w, "EdSumme1", QRect(colX, sy, 58, FieldH));
+    LbSumme2 = richCaption(w, "LbSumme2", pointSizes(sum2), QRect(colX + 64, sy - 2, 92, 24));
+    EdSumme2 = field(w, "EdSumme2", QRect(colX + 158, sy, 58, FieldH));
+    richCaption(w, "LbUD", QStringLiteral("U<sub>D</sub> [V]"), QRect(colX + 224, sy, 44, FieldH));
+    EdUD = field(w, "EdUD", QRect(colX + 266, sy, 46, FieldH));
+    richCaption(w, "LbUR", QStringLiteral("U<sub>R</sub> [V]"), QRect(colX + 318, sy, 44, FieldH));
+    EdUR = field(w, "EdUR", QRect(colX + 354, sy, 46, FieldH));
 
     // Group "Versuch": picker and buttons on the left, the order display beside them.
     const int vx = colX + 10 * colW + 6;
@@ -150,26 +150,26 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     LookupAuftrag->setEditable(true);
     LookupAuftrag->setInsertPolicy(QComboBox::NoInsert);
     LookupAuftrag->setGeometry(8, 28, 106, 24);
-    Btn_StartAuftrag = Button(GbVersuch, "Btn_StartAuftrag", QStringLiteral("Laden + Starten"),
+    Btn_StartAuftrag = button(GbVersuch, "Btn_StartAuftrag", QStringLiteral("Laden + Starten"),
                               QRect(8, 60, 106, 28));
     Btn_Fortsetzen =
-        Button(GbVersuch, "Btn_Fortsetzen", QStringLiteral("Fortsetzen"), QRect(8, 94, 106, 28));
+        button(GbVersuch, "Btn_Fortsetzen", QStringLiteral("Fortsetzen"), QRect(8, 94, 106, 28));
     Btn_Abmelden =
-        Button(GbVersuch, "Btn_Abmelden", QStringLiteral("Abmelden"), QRect(8, 128, 106, 28));
+        button(GbVersuch, "Btn_Abmelden", QStringLiteral("Abmelden"), QRect(8, 128, 106, 28));
     const int c1 = 122, c2 = 226, fw = 100;
-    EdMessNr = Labelled(GbVersuch, "EdMessNr", QStringLiteral("Mess-Nr."), c1, 16, fw);
-    EdChargenNr = Labelled(GbVersuch, "EdChargenNr", QStringLiteral("Chargen-Nr."), c2, 16, fw);
-    EdBediener = Labelled(GbVersuch, "EdBediener", QStringLiteral("Bediener"), c1, 52, fw);
-    EdStatus = Labelled(GbVersuch, "EdStatus", QStringLiteral("Status"), c2, 52, fw);
+    EdMessNr = labelled(GbVersuch, "EdMessNr", QStringLiteral("Mess-Nr."), c1, 16, fw);
+    EdChargenNr = labelled(GbVersuch, "EdChargenNr", QStringLiteral("Chargen-Nr."), c2, 16, fw);
+    EdBediener = labelled(GbVersuch, "EdBediener", QStringLiteral("Bediener"), c1, 52, fw);
+    EdStatus = labelled(GbVersuch, "EdStatus", QStringLiteral("Status"), c2, 52, fw);
     EdTestbeginn =
-        Labelled(GbVersuch, "EdTestbeginn", QStringLiteral("Testbeginn"), c1, 88, c2 - c1 + fw);
-    EdGesamtlaufzeit = Labelled(GbVersuch, "EdGesamtlaufzeit", QStringLiteral("Gesamtlaufzeit"), c1,
+        labelled(GbVersuch, "EdTestbeginn", QStringLiteral("Testbeginn"), c1, 88, c2 - c1 + fw);
+    EdGesamtlaufzeit = labelled(GbVersuch, "EdGesamtlaufzeit", QStringLiteral("Gesamtlaufzeit"), c1,
                                 124, fw, Qt::AlignRight);
-    EdSpeichern = Labelled(GbVersuch, "EdSpeichern", QStringLiteral("Speichern"), c2, 124, fw,
+    EdSpeichern = labelled(GbVersuch, "EdSpeichern", QStringLiteral("Speichern"), c2, 124, fw,
                            Qt::AlignRight);
-    EdRestlaufzeit = Labelled(GbVersuch, "EdRestlaufzeit", QStringLiteral("Restlaufzeit"), c1, 160,
+    EdRestlaufzeit = labelled(GbVersuch, "EdRestlaufzeit", QStringLiteral("Restlaufzeit"), c1, 160,
                               fw, Qt::AlignRight);
-    EdDatensaetze = Labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), c2, 160, fw,
+    EdDatensaetze = labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), c2, 160, fw,
                              Qt::AlignRight);
 
     // Group "Manueller Betrieb".
@@ -177,42 +177,42 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     GbManuell = new QGroupBox(QStringLiteral("Manueller Betrieb"), w);
     GbManuell->setObjectName("GbManuell");
     GbManuell->setGeometry(mx, 0, 262, 200);
-    Caption(GbManuell, "LbGenkonfig", QStringLiteral("Generator"), QRect(8, 18, 58, 22));
+    caption(GbManuell, "LbGenkonfig", QStringLiteral("Generator"), QRect(8, 18, 58, 22));
     EdGenkonfig = new QComboBox(GbManuell);
     EdGenkonfig->setObjectName("EdGenkonfig");
     EdGenkonfig->addItems(GeneratorConfigNames());
     EdGenkonfig->setGeometry(66, 18, 188, 22);
-    Caption(GbManuell, "LbTemp", QStringLiteral("T"), QRect(8, 44, 40, 22));
-    EdTemp = SpinBox<QDoubleSpinBox>(GbManuell, "EdTemp", 0, 200, QStringLiteral(" °C"),
+    caption(GbManuell, "LbTemp", QStringLiteral("T"), QRect(8, 44, 40, 22));
+    EdTemp = spinBox<QDoubleSpinBox>(GbManuell, "EdTemp", 0, 200, QStringLiteral(" °C"),
                                      QRect(40, 44, 84, 22));
-    Caption(GbManuell, "LbSpannung", QStringLiteral("U"), QRect(132, 44, 54, 22));
-    EdSpannung = SpinBox<QSpinBox>(GbManuell, "EdSpannung", 0, 10000, QStringLiteral(" V"),
+    caption(GbManuell, "LbSpannung", QStringLiteral("U"), QRect(132, 44, 54, 22));
+    EdSpannung = spinBox<QSpinBox>(GbManuell, "EdSpannung", 0, 10000, QStringLiteral(" V"),
                                    QRect(186, 44, 68, 22));
-    Caption(GbManuell, "LbImax", QStringLiteral("I max"), QRect(8, 70, 40, 22));
-    EdImax = SpinBox<QDoubleSpinBox>(GbManuell, "EdImax", 0, 1000, QStringLiteral(" mA"),
+    caption(GbManuell, "LbImax", QStringLiteral("I max"), QRect(8, 70, 40, 22));
+    EdImax = spinBox<QDoubleSpinBox>(GbManuell, "EdImax", 0, 1000, QStringLiteral(" mA"),
                                      QRect(40, 70, 84, 22));
-    Caption(GbManuell, "LbImaxGes", QStringLiteral("I max ges."), QRect(130, 70, 58, 22));
-    EdImaxGes = SpinBox<QSpinBox>(GbManuell, "EdImaxGes", 0, 4000, QStringLiteral(" mA"),
+    caption(GbManuell, "LbImaxGes", QStringLiteral("I max ges."), QRect(130, 70, 58, 22));
+    EdImaxGes = spinBox<QSpinBox>(GbManuell, "EdImaxGes", 0, 4000, QStringLiteral(" mA"),
                                   QRect(186, 70, 68, 22));
     ChSpannungWennTemp =
-        Check(GbManuell, "ChSpannungWennTemp", QStringLiteral("Spannung wenn Temp erreicht"),
+        check(GbManuell, "ChSpannungWennTemp", QStringLiteral("Spannung wenn Temp erreicht"),
               QRect(8, 96, 246, 18));
-    ChTempInStufen = Check(GbManuell, "ChTempInStufen",
+    ChTempInStufen = check(GbManuell, "ChTempInStufen",
                            QStringLiteral("Temperatur in Stufen anfahren"), QRect(8, 115, 246, 18));
     ChDutTemp =
-        Check(GbManuell, "ChDutTemp", QStringLiteral("DUT-Temp. regeln"), QRect(8, 134, 246, 18));
-    ChSpannungsrampe = Check(GbManuell, "ChSpannungsrampe", QStringLiteral("Spannungsrampe"),
+        check(GbManuell, "ChDutTemp", QStringLiteral("DUT-Temp. regeln"), QRect(8, 134, 246, 18));
+    ChSpannungsrampe = check(GbManuell, "ChSpannungsrampe", QStringLiteral("Spannungsrampe"),
                              QRect(8, 153, 120, 18));
-    EdRampe = SpinBox<QDoubleSpinBox>(GbManuell, "EdRampe", 4, 100, QStringLiteral(" V/S"),
+    EdRampe = spinBox<QDoubleSpinBox>(GbManuell, "EdRampe", 4, 100, QStringLiteral(" V/S"),
                                       QRect(128, 151, 84, 22));
     EdRampe->setValue(10);
     Btn_Einstellen =
-        Button(GbManuell, "Btn_Einstellen", QStringLiteral("Einstellen"), QRect(154, 174, 100, 22));
+        button(GbManuell, "Btn_Einstellen", QStringLiteral("Einstellen"), QRect(154, 174, 100, 22));
 
     // Status, clock and the stop area at the right edge.
     const int rx = mx + 262 + 4, rw = 1264 - rx - 4;
     LbStatus =
-        Caption(w, "LbStatus", QStringLiteral("OFFLINE"), QRect(rx, 6, rw, 36), Qt::AlignCenter);
+        caption(w, "LbStatus", QStringLiteral("OFFLINE"), QRect(rx, 6, rw, 36), Qt::AlignCenter);
     LbStatus->setAutoFillBackground(true);
     LbStatus->setFrameShape(QFrame::Panel);
     LbStatus->setFrameShadow(QFrame::Sunken);
@@ -220,15 +220,15 @@ void AnlagenstatusControls::Build(QWidget* w, bool moduleStation)
     QFont bold = LbStatus->font();
     bold.setBold(true);
     LbStatus->setFont(bold);
-    EdUhr = Field(w, "EdUhr", QRect(rx, 46, rw, FieldH), Qt::AlignHCenter);
+    EdUhr = field(w, "EdUhr", QRect(rx, 46, rw, FieldH), Qt::AlignHCenter);
     EdUhr->setText(QStringLiteral("--:--"));
-    Btn_Stop = Button(w, "Btn_Stop", QStringLiteral("STOP"), QRect(rx, 70, rw, 30));
+    Btn_Stop = button(w, "Btn_Stop", QStringLiteral("STOP"), QRect(rx, 70, rw, 30));
     Btn_Stop->setFont(bold);
     Btn_StopJedec =
-        Button(w, "Btn_StopJedec", QStringLiteral("STOP nach JEDEC"), QRect(rx, 104, rw, 28));
+        button(w, "Btn_StopJedec", QStringLiteral("STOP nach JEDEC"), QRect(rx, 104, rw, 28));
     ChKuehlen_bei_Ende =
-        Check(w, "ChKuehlen_bei_Ende", QStringLiteral("Kühlen bei STOP"), QRect(rx, 140, rw, 18));
-    ChAbschalten_JEDEC = Check(w, "ChAbschalten_JEDEC", QStringLiteral("Abschalten n. JEDEC"),
+        check(w, "ChKuehlen_bei_Ende", QStringLiteral("Kühlen bei STOP"), QRect(rx, 140, rw, 18));
+    ChAbschalten_JEDEC = check(w, "ChAbschalten_JEDEC", QStringLiteral("Abschalten n. JEDEC"),
                                QRect(rx, 162, rw, 18));
 
     // Error panel over the live values, hidden until a message comes.

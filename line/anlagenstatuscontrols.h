@@ -21,7 +21,7 @@ public:
     // Live value rows: regulator, measured, I_DRM A, I_DRM B, I_RRM A, I_RRM B.
     enum Row { TempRegler, TempIst, IdA, IdB, IrA, IrB, RowCount };
 
-    void Build(QWidget* window, bool moduleStation);
+    void build(QWidget* window, bool moduleStation);
 
     std::array<std::array<QLineEdit*, 10>, RowCount> live{};
     QLabel* LbSumme1 = nullptr;

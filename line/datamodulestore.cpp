@@ -6,20 +6,20 @@
 
 bool DataModuleStore::FindOrderByKey(int key, TAuftragskopf& header)
 {
-    return dm_.FindOrderByKey(key, header);
+    return m_dm.FindOrderByKey(key, header);
 }
 
 bool DataModuleStore::FindOrderByNumber(const QString& number, TAuftragskopf& header)
 {
-    return dm_.FindOrderByNumber(number, header);
+    return m_dm.FindOrderByNumber(number, header);
 }
 
-QStringList DataModuleStore::OrderNumbers()
+QStringList DataModuleStore::orderNumbers()
 {
-    if (!dm_.Connected())
+    if (!m_dm.Connected())
         return {};
     // Re-opened, so orders created meanwhile by the administration program appear.
-    Dataset& d = dm_.Auftraege;
+    Dataset& d = m_dm.Auftraege;
     d.close();
     d.open();
     const int field = d.fieldIndex("MESSNR");
@@ -29,9 +29,9 @@ QStringList DataModuleStore::OrderNumbers()
     return numbers;
 }
 
-void DataModuleStore::InsertRecord(const TAuftragskopf& h, const MeasurementRecord& r)
+void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementRecord& r)
 {
-    FbStatement& s = dm_.Ins_Messdaten;
+    FbStatement& s = m_dm.Ins_Messdaten;
     s.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
     s.setParam("SATZNR", r.Number);
     s.setParam("ZEITPUNKT", r.Stamp);
@@ -53,10 +53,10 @@ void DataModuleStore::InsertRecord(const TAuftragskopf& h, const MeasurementReco
     s.setParam("I_RRM_SUM", r.IrrmSum);
     s.setParam("U_DRM", r.Udrm);
     s.setParam("U_RRM", r.Urrm);
-    dm_.Execute(s);
+    m_dm.Execute(s);
 }
 
-void DataModuleStore::UpdateOrder(const TAuftragskopf& header)
+void DataModuleStore::updateOrder(const TAuftragskopf& header)
 {
-    dm_.UpdateOrderState(header);
+    m_dm.UpdateOrderState(header);
 }

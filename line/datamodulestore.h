@@ -7,13 +7,13 @@ class TDMKELM;
 class DataModuleStore : public OrderStore
 {
 public:
-    explicit DataModuleStore(TDMKELM& dataModule) : dm_(dataModule) {}
+    explicit DataModuleStore(TDMKELM& dataModule) : m_dm(dataModule) {}
     bool FindOrderByKey(int key, TAuftragskopf& header) override;
     bool FindOrderByNumber(const QString& number, TAuftragskopf& header) override;
-    QStringList OrderNumbers() override;
-    void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) override;
-    void UpdateOrder(const TAuftragskopf& header) override;
+    QStringList orderNumbers() override;
+    void insertRecord(const TAuftragskopf& header, const MeasurementRecord& record) override;
+    void updateOrder(const TAuftragskopf& header) override;
 
 private:
-    TDMKELM& dm_;
+    TDMKELM& m_dm;
 };

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-qint64 RoundHalfEven(double value)
+qint64 roundHalfEven(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -27,97 +27,97 @@ qint64 RoundHalfEven(double value)
 
 namespace
 {
-QString Num(qint64 v)
+QString num(qint64 v)
 {
     return QString::number(v);
 }
 
-QString Tenths(double value)
+QString tenths(double value)
 {
-    return Num(RoundHalfEven(value * 10));
+    return num(roundHalfEven(value * 10));
 }
 
-QString Flag(bool on)
+QString flag(bool on)
 {
     return QString(BoolDigit(on));
 }
 } // namespace
 
-QString StatusCommand()
+QString statusCommand()
 {
     return QStringLiteral("Z;");
 }
 
-QString ClockCommand(const QDateTime& localNow)
+QString clockCommand(const QDateTime& localNow)
 {
     return "T" + StampText(localNow) + ";";
 }
 
-QString RecordCommand(int number)
+QString recordCommand(int number)
 {
-    return "D" + Num(number) + ";";
+    return "D" + num(number) + ";";
 }
 
-QString ParameterCommand(const StrandConfig& c, bool coolOnStop)
+QString parameterCommand(const StrandConfig& c, bool coolOnStop)
 {
     const qint64 rest = coolOnStop ? qint64(c.RestTemperature) * 10 : 0;
-    return "P" + Num(rest) + "," + Num(c.TMaxOffset) + "," + Num(c.TSetRange) + "," +
-           Num(c.TSetConstantAfterS) + "," + Num(c.TMinDeviation) + "," +
-           Num(qint64(c.TCheckDeviationMin) * 60) + ";";
+    return "P" + num(rest) + "," + num(c.TMaxOffset) + "," + num(c.TSetRange) + "," +
+           num(c.TSetConstantAfterS) + "," + num(c.TMinDeviation) + "," +
+           num(qint64(c.TCheckDeviationMin) * 60) + ";";
 }
 
-QString ManualCommand(const ManualSettings& m, const StrandConfig& c, bool switchOffJedec,
+QString manualCommand(const ManualSettings& m, const StrandConfig& c, bool switchOffJedec,
                       bool coolOnStop)
 {
     QStringList f;
-    f << Tenths(m.SetTemperature) << Num(RoundHalfEven(m.SetVoltage))
-      << Num(RoundHalfEven(m.MaxCurrent) * 10) << Num(RoundHalfEven(m.MaxCurrentTotal))
-      << Num(m.Generator) << (m.TemperatureInSteps ? Tenths(c.TemperatureStep) : "0")
-      << (m.TemperatureInSteps ? Tenths(c.FirstStepOffset) : "0") << Flag(m.VoltageWhenTemperature)
-      << (m.VoltageRamp ? Num(RoundHalfEven(m.RampValue)) : "0") << Flag(m.RegulateDutTemperature)
-      << (switchOffJedec ? Tenths(c.JedecTemperature) : "0")
-      << Num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
+    f << tenths(m.SetTemperature) << num(roundHalfEven(m.SetVoltage))
+      << num(roundHalfEven(m.MaxCurrent) * 10) << num(roundHalfEven(m.MaxCurrentTotal))
+      << num(m.Generator) << (m.TemperatureInSteps ? tenths(c.TemperatureStep) : "0")
+      << (m.TemperatureInSteps ? tenths(c.FirstStepOffset) : "0") << flag(m.VoltageWhenTemperature)
+      << (m.VoltageRamp ? num(roundHalfEven(m.RampValue)) : "0") << flag(m.RegulateDutTemperature)
+      << (switchOffJedec ? tenths(c.JedecTemperature) : "0")
+      << num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
     return "C" + f.join(",") + ",;";
 }
 
-QString StartCommand(const TAuftragskopf& h, const StrandConfig& c, bool coolOnStop)
+QString startCommand(const TAuftragskopf& h, const StrandConfig& c, bool coolOnStop)
 {
     const qint64 firstPhaseEnd =
         std::max<qint64>(0, qint64(h.DAUER_GESAMT_STD) * 3600 - qint64(h.DAUER_1_STD) * 3600);
     QStringList f;
-    f << Num(h.AUFTRAGKEY) << Tenths(h.T_C) << Num(RoundHalfEven(h.U_S)) << Tenths(h.I_RM_MAX)
-      << Num(RoundHalfEven(h.I_RM_SUM_MAX)) << Num(h.GeneratorIndex) << Num(firstPhaseEnd)
-      << Num(qint64(h.SPEICHERFREQ_1_MIN) * 60) << Num(RoundHalfEven(h.RESTLAUFZEIT * 3600))
-      << Num(qint64(h.SPEICHERFREQ_GESAMT_MIN) * 60) << Num(h.ANZAHLDATENSAETZE)
-      << (h.TEMP_IN_STUFEN ? Tenths(c.TemperatureStep) : "0")
-      << (h.TEMP_IN_STUFEN ? Tenths(c.FirstStepOffset) : "70") << Flag(h.SPANNUNG_WENN_TEMP)
-      << (h.SPANNUNGSRAMPE ? Num(RoundHalfEven(h.SPANNUNGSRAMPE_V_S)) : "0")
-      << Flag(h.TEMP_KORREKTUR) << (h.ABSCHALTEN_JEDEC ? Tenths(h.ABSCHALT_TEMP) : "0")
-      << Num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
+    f << num(h.AUFTRAGKEY) << tenths(h.T_C) << num(roundHalfEven(h.U_S)) << tenths(h.I_RM_MAX)
+      << num(roundHalfEven(h.I_RM_SUM_MAX)) << num(h.GeneratorIndex) << num(firstPhaseEnd)
+      << num(qint64(h.SPEICHERFREQ_1_MIN) * 60) << num(roundHalfEven(h.RESTLAUFZEIT * 3600))
+      << num(qint64(h.SPEICHERFREQ_GESAMT_MIN) * 60) << num(h.ANZAHLDATENSAETZE)
+      << (h.TEMP_IN_STUFEN ? tenths(c.TemperatureStep) : "0")
+      << (h.TEMP_IN_STUFEN ? tenths(c.FirstStepOffset) : "70") << flag(h.SPANNUNG_WENN_TEMP)
+      << (h.SPANNUNGSRAMPE ? num(roundHalfEven(h.SPANNUNGSRAMPE_V_S)) : "0")
+      << flag(h.TEMP_KORREKTUR) << (h.ABSCHALTEN_JEDEC ? tenths(h.ABSCHALT_TEMP) : "0")
+      << num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
     QString mask;
     for (int i = 0; i < 10; ++i)
-        mask += Flag(h.DeviceUsedA[i]);
+        mask += flag(h.DeviceUsedA[i]);
     for (int i = 0; i < 10; ++i)
-        mask += Flag(c.ModuleStation && h.DeviceUsedB[i]);
+        mask += flag(c.ModuleStation && h.DeviceUsedB[i]);
     return "S" + f.join(",") + "," + mask;
 }
 
-QString ContinueCommand()
+QString continueCommand()
 {
     return QStringLiteral("F;");
 }
 
-QString SignOffCommand()
+QString signOffCommand()
 {
     return QStringLiteral("M;");
 }
 
-QString StopNowCommand()
+QString stopNowCommand()
 {
     return QStringLiteral("A0;");
 }
 
-QString StopAfterJedecCommand(const StrandConfig& c)
+QString stopAfterJedecCommand(const StrandConfig& c)
 {
-    return "A" + Tenths(c.JedecTemperature) + ";";
+    return "A" + tenths(c.JedecTemperature) + ";";
 }

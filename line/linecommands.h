@@ -8,7 +8,7 @@ struct StrandConfig;
 struct TAuftragskopf;
 
 // Nearest integer, halves to the even neighbour; NaN gives 0, values beyond 64 bits saturate.
-qint64 RoundHalfEven(double value);
+qint64 roundHalfEven(double value);
 
 // The controls of the manual-settings group as the command C needs them.
 struct ManualSettings {
@@ -24,14 +24,14 @@ struct ManualSettings {
     bool RegulateDutTemperature = false;
 };
 
-QString StatusCommand();
-QString ClockCommand(const QDateTime& localNow);
-QString RecordCommand(int number);
-QString ParameterCommand(const StrandConfig& config, bool coolOnStop);
-QString ManualCommand(const ManualSettings& m, const StrandConfig& config, bool switchOffJedec,
+QString statusCommand();
+QString clockCommand(const QDateTime& localNow);
+QString recordCommand(int number);
+QString parameterCommand(const StrandConfig& config, bool coolOnStop);
+QString manualCommand(const ManualSettings& m, const StrandConfig& config, bool switchOffJedec,
                       bool coolOnStop);
-QString StartCommand(const TAuftragskopf& header, const StrandConfig& config, bool coolOnStop);
-QString ContinueCommand();
-QString SignOffCommand();
-QString StopNowCommand();
-QString StopAfterJedecCommand(const StrandConfig& config);
+QString startCommand(const TAuftragskopf& header, const StrandConfig& config, bool coolOnStop);
+QString continueCommand();
+QString signOffCommand();
+QString stopNowCommand();
+QString stopAfterJedecCommand(const StrandConfig& config);

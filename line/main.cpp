@@ -14,25 +14,25 @@ int main(int argc, char** argv)
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
-    const auto fontList = fonts.ApplicationCreated();
-    InstallUiNotifyHandlers();
+    const auto fontList = fonts.applicationCreated();
+    installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 0;
     LoadConfiguration();
     TFoAnlagenstatus window;
     // Its captions lay out text as they are made: the fonts must be loaded by then.
-    fonts.Wait();
-    if (!window.FormCreate(ProgramArguments()))
+    fonts.wait();
+    if (!window.FormCreate(programArguments()))
         return 0;
     ShowProbe::watch(&window);
     window.show();
     // Created after the window, so the window's creation needs no database.
     TDMKELM dataModule(KelmProgram::Strand);
     DataModuleStore store(dataModule);
-    window.SetStore(&store);
+    window.setStore(&store);
     app.exec();
-    window.Station()->SetStore(nullptr);
-    SetAppClosing(true);
-    LogShutdown();
+    window.station()->setStore(nullptr);
+    setAppClosing(true);
+    logShutdown();
     return 0;
 }

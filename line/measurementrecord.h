@@ -24,12 +24,12 @@ struct MeasurementRecord {
 
     // Decodes a payload by the reply rules (malformed numbers read as 0). totalHours is the
     // order's DAUER_GESAMT_STD.
-    static MeasurementRecord Decode(const QString& payload, int totalHours, bool moduleStation,
+    static MeasurementRecord decode(const QString& payload, int totalHours, bool moduleStation,
                                     const QStringList& eventTable);
     // A payload that can be stored: exactly 58 fields, each a plain integer (the stamp a digit
     // run), and a record number of at least 1. Anything else would put zeros in place of
     // measured values.
-    static bool IsComplete(const QString& payload);
+    static bool isComplete(const QString& payload);
 
     bool operator==(const MeasurementRecord& o) const
     {

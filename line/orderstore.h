@@ -14,9 +14,9 @@ public:
     virtual bool FindOrderByKey(int key, TAuftragskopf& header) = 0;
     virtual bool FindOrderByNumber(const QString& number, TAuftragskopf& header) = 0;
     // Every order's MESSNR in the order list's order, read afresh from the database.
-    virtual QStringList OrderNumbers() = 0;
+    virtual QStringList orderNumbers() = 0;
     // INS_MESSDATENSATZ, committed at once.
-    virtual void InsertRecord(const TAuftragskopf& header, const MeasurementRecord& record) = 0;
+    virtual void insertRecord(const TAuftragskopf& header, const MeasurementRecord& record) = 0;
     // UPD_AUFTRAG, committed at once.
-    virtual void UpdateOrder(const TAuftragskopf& header) = 0;
+    virtual void updateOrder(const TAuftragskopf& header) = 0;
 };

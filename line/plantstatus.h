@@ -30,9 +30,9 @@ struct PlantStatus {
 
     // Fields are split at "," whatever the process list separator is; malformed numbers and
     // missing fields read as 0, out-of-range states as 0.
-    static PlantStatus Decode(const QString& payload, const QStringList& errorTable);
+    static PlantStatus decode(const QString& payload, const QStringList& errorTable);
 };
 
 // Controller date and time from a digit run: the last six characters are hhnnss, the ones
 // before the date (yyyymmdd or yymmdd).
-QDateTime StampOfDigits(const QString& digits);
+QDateTime stampOfDigits(const QString& digits);

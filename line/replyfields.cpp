@@ -2,21 +2,21 @@
 
 #include "vxlib_str.h"
 
-ReplyFields::ReplyFields(const QString& payload) : fields_(payload.split(QLatin1Char(','))) {}
+ReplyFields::ReplyFields(const QString& payload) : m_fields(payload.split(QLatin1Char(','))) {}
 
-QString ReplyFields::Text(int n) const
+QString ReplyFields::text(int n) const
 {
-    return n >= 1 && n <= fields_.size() ? fields_[n - 1] : QString();
+    return n >= 1 && n <= m_fields.size() ? m_fields[n - 1] : QString();
 }
 
-int ReplyFields::Int(int n) const
+int ReplyFields::integer(int n) const
 {
-    return LeadingInteger(Text(n));
+    return LeadingInteger(text(n));
 }
 
-bool ReplyFields::IsWellFormedInteger(int n) const
+bool ReplyFields::isWellFormedInteger(int n) const
 {
-    const QString t = Text(n).trimmed();
+    const QString t = text(n).trimmed();
     int i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+'))
         ++i;

@@ -8,12 +8,12 @@ class ReplyFields
 {
 public:
     explicit ReplyFields(const QString& payload);
-    int Count() const { return fields_.size(); }
-    QString Text(int n) const; // 1-based; empty beyond the last field
-    int Int(int n) const;
+    int count() const { return m_fields.size(); }
+    QString text(int n) const; // 1-based; empty beyond the last field
+    int integer(int n) const;
     // An optional sign followed by digits only (blanks around allowed), within 32 bits.
-    bool IsWellFormedInteger(int n) const;
+    bool isWellFormedInteger(int n) const;
 
 private:
-    QStringList fields_;
+    QStringList m_fields;
 };

@@ -9,34 +9,35 @@
 
 #include <exception>
 
-RunControl::RunControl(StrandStation& station, QObject* parent) : QObject(parent), station_(station)
+RunControl::RunControl(StrandStation& station, QObject* parent)
+    : QObject(parent), m_station(station)
 {
-    const StrandConfig& c = station.Config();
-    settings_.Generator = c.Generator;
-    settings_.SetTemperature = c.SetTemperature;
-    settings_.SetVoltage = c.SetVoltage;
-    settings_.MaxCurrent = c.MaxCurrent;
-    settings_.MaxCurrentTotal = c.MaxCurrentTotal;
+    const StrandConfig& c = station.config();
+    m_settings.Generator = c.Generator;
+    m_settings.SetTemperature = c.SetTemperature;
+    m_settings.SetVoltage = c.SetVoltage;
+    m_settings.MaxCurrent = c.MaxCurrent;
+    m_settings.MaxCurrentTotal = c.MaxCurrentTotal;
 }
 
 QStringList RunControl::RefreshOrderList()
 {
-    OrderStore* store = station_.Store();
+    OrderStore* store = m_station.store();
     if (!store)
         return {};
     try {
-        return store->OrderNumbers();
+        return store->orderNumbers();
     } catch (const std::exception& e) {
         WriteLog("DB", QString::fromStdString(e.what()));
         return {};
     }
 }
 
-bool RunControl::FindPickedOrder(TAuftragskopf& h)
+bool RunControl::findPickedOrder(TAuftragskopf& h)
 {
-    OrderStore* store = station_.Store();
+    OrderStore* store = m_station.store();
     try {
-        return store && store->FindOrderByNumber(station_.PickerText(), h);
+        return store && store->FindOrderByNumber(m_station.pickerText(), h);
     } catch (const std::exception& e) {
         WriteLog("DB", QString::fromStdString(e.what()));
         return false;
@@ -45,10 +46,10 @@ bool RunControl::FindPickedOrder(TAuftragskopf& h)
 
 void RunControl::OnOrderSelected()
 {
-    TAuftragskopf& h = station_.Header();
-    if (h.AUFTRAGKEY != 0 || !FindPickedOrder(h))
+    TAuftragskopf& h = m_station.header();
+    if (h.AUFTRAGKEY != 0 || !findPickedOrder(h))
         return;
-    const bool module = station_.Config().ModuleStation;
+    const bool module = m_station.config().ModuleStation;
     QString rejection;
     if (!module && h.ANZ_ELEMENTE >= 2)
         rejection = QStringLiteral(
@@ -57,7 +58,7 @@ void RunControl::OnOrderSelected()
         rejection = QStringLiteral(
             "Der gewählte Auftrag kann nicht<BR>auf einem Modulmessplatz ausgeführt werden");
     else if (h.StatusIndex != 0 && !h.STRANG.trimmed().isEmpty() &&
-             h.STRANG.trimmed() != station_.Config().Identifier)
+             h.STRANG.trimmed() != m_station.config().Identifier)
         rejection = "Auftrag ist für " + h.STRANG + " vorgesehen";
     else if (h.StatusIndex == 7 || h.StatusIndex == 8)
         rejection = QStringLiteral("Auftrag beendet ");
@@ -68,152 +69,152 @@ void RunControl::OnOrderSelected()
         CopyOrderToSettings();
         return;
     }
-    station_.ShowErrorPanel(rejection);
-    station_.SetPickerText(QString());
-    station_.ShowOrder(0);
+    m_station.ShowErrorPanel(rejection);
+    m_station.setPickerText(QString());
+    m_station.ShowOrder(0);
 }
 
 void RunControl::CopyOrderToSettings()
 {
-    const TAuftragskopf& h = station_.Header();
-    settings_.Generator = h.GeneratorIndex;
-    settings_.SetTemperature = h.T_C;
-    settings_.SetVoltage = h.U_S;
-    settings_.MaxCurrent = h.I_RM_MAX;
-    settings_.MaxCurrentTotal = h.I_RM_SUM_MAX;
-    station_.SetSwitchOffJedec(h.ABSCHALTEN_JEDEC);
-    settings_.TemperatureInSteps = h.TEMP_IN_STUFEN;
-    settings_.RegulateDutTemperature = h.TEMP_KORREKTUR;
-    settings_.VoltageWhenTemperature = h.SPANNUNG_WENN_TEMP;
-    settings_.VoltageRamp = h.SPANNUNGSRAMPE;
-    settings_.RampValue = h.SPANNUNGSRAMPE_V_S;
-    station_.SetCoolOnStop(h.KUEHLEN_AM_ENDE);
+    const TAuftragskopf& h = m_station.header();
+    m_settings.Generator = h.GeneratorIndex;
+    m_settings.SetTemperature = h.T_C;
+    m_settings.SetVoltage = h.U_S;
+    m_settings.MaxCurrent = h.I_RM_MAX;
+    m_settings.MaxCurrentTotal = h.I_RM_SUM_MAX;
+    m_station.setSwitchOffJedec(h.ABSCHALTEN_JEDEC);
+    m_settings.TemperatureInSteps = h.TEMP_IN_STUFEN;
+    m_settings.RegulateDutTemperature = h.TEMP_KORREKTUR;
+    m_settings.VoltageWhenTemperature = h.SPANNUNG_WENN_TEMP;
+    m_settings.VoltageRamp = h.SPANNUNGSRAMPE;
+    m_settings.RampValue = h.SPANNUNGSRAMPE_V_S;
+    m_station.setCoolOnStop(h.KUEHLEN_AM_ENDE);
     emit settingsChanged();
 }
 
 void RunControl::SendParameters()
 {
-    if (!station_.CheckOnline() || parametersSent_)
+    if (!m_station.checkOnline() || m_parametersSent)
         return;
-    parametersSent_ = true;
-    station_.SendCommand(ParameterCommand(station_.Config(), station_.CoolOnStop()));
+    m_parametersSent = true;
+    m_station.SendCommand(parameterCommand(m_station.config(), m_station.coolOnStop()));
 }
 
-void RunControl::CoolOnStopClicked(bool checked)
+void RunControl::coolOnStopClicked(bool checked)
 {
-    station_.SetCoolOnStop(checked);
-    parametersSent_ = false;
+    m_station.setCoolOnStop(checked);
+    m_parametersSent = false;
     SendParameters();
 }
 
-void RunControl::SwitchOffJedecClicked(bool checked)
+void RunControl::switchOffJedecClicked(bool checked)
 {
-    station_.SetSwitchOffJedec(checked);
-    parametersSent_ = false;
+    m_station.setSwitchOffJedec(checked);
+    m_parametersSent = false;
     SendParameters();
 }
 
 void RunControl::StartOrder()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    TAuftragskopf& h = station_.Header();
-    if (station_.RunState() != 0) {
-        station_.ShowErrorPanel("Auftrag " + h.MESSNR + " noch in Bearbeitung");
+    TAuftragskopf& h = m_station.header();
+    if (m_station.RunState() != 0) {
+        m_station.ShowErrorPanel("Auftrag " + h.MESSNR + " noch in Bearbeitung");
         return;
     }
-    if (!FindPickedOrder(h)) {
-        station_.ShowErrorPanel(QStringLiteral("Auftrag nicht gefunden"));
+    if (!findPickedOrder(h)) {
+        m_station.ShowErrorPanel(QStringLiteral("Auftrag nicht gefunden"));
         return;
     }
     StrandStation::RecomputeOrderValues(h);
     // An order that has not run yet starts with its whole run time.
     if (h.StatusIndex < 2)
         h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
-    station_.SendCommand(StartCommand(h, station_.Config(), station_.CoolOnStop()));
+    m_station.SendCommand(startCommand(h, m_station.config(), m_station.coolOnStop()));
 }
 
 void RunControl::ContinueOrder()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    const int r = station_.RunState();
-    if (!station_.OrderNumberField().isEmpty() && r > 1 && r != 6) {
+    const int r = m_station.RunState();
+    if (!m_station.orderNumberField().isEmpty() && r > 1 && r != 6) {
         CopyOrderToSettings();
-        station_.SendCommand(ContinueCommand());
+        m_station.SendCommand(continueCommand());
         return;
     }
-    station_.ShowErrorPanel("Auftrag " + station_.OrderNumberField() + " noch in Bearbeitung");
+    m_station.ShowErrorPanel("Auftrag " + m_station.orderNumberField() + " noch in Bearbeitung");
 }
 
 void RunControl::SignOffOrder()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    if (station_.OrderNumberField().isEmpty()) {
-        station_.ShowErrorPanel(QStringLiteral("Kein Auftrag in Bearbeitung"));
+    if (m_station.orderNumberField().isEmpty()) {
+        m_station.ShowErrorPanel(QStringLiteral("Kein Auftrag in Bearbeitung"));
         return;
     }
     // Ends the order only when every record the controller holds is in the database.
-    if (station_.FetchRemainingRecords())
-        station_.SendCommand(SignOffCommand());
+    if (m_station.fetchRemainingRecords())
+        m_station.SendCommand(signOffCommand());
 }
 
 void RunControl::StopNow()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    station_.SendCommand(StopNowCommand());
-    station_.SetSwitchOffJedec(false);
+    m_station.SendCommand(stopNowCommand());
+    m_station.setSwitchOffJedec(false);
     emit settingsChanged();
 }
 
 void RunControl::StopAfterJedec()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    station_.SendCommand(StopAfterJedecCommand(station_.Config()));
-    station_.SetSwitchOffJedec(true);
+    m_station.SendCommand(stopAfterJedecCommand(m_station.config()));
+    m_station.setSwitchOffJedec(true);
     emit settingsChanged();
 }
 
 void RunControl::OnGeneratorChanged(int index)
 {
-    if (station_.Config().ModuleStation && index > 1) {
+    if (m_station.config().ModuleStation && index > 1) {
         ShowNotice("Generatorkonfiguration \"" + GeneratorConfigNames().value(index) +
                    "\"<br>wird auf einem Modulmessplatz nicht unterstützt");
-        settings_.Generator = 0;
+        m_settings.Generator = 0;
         emit settingsChanged();
         return;
     }
-    settings_.Generator = index;
+    m_settings.Generator = index;
 }
 
 void RunControl::ApplyManualSettings()
 {
-    if (!station_.CheckOnline())
+    if (!m_station.checkOnline())
         return;
     SendParameters();
-    const int r = station_.RunState();
-    if ((r >= 1 && r <= 3) || station_.Header().AUFTRAGKEY > 0) {
-        station_.ShowErrorPanel("Auftrag " + station_.OrderNumberField() +
-                                "<BR>muss zuerst beendet werden");
+    const int r = m_station.RunState();
+    if ((r >= 1 && r <= 3) || m_station.header().AUFTRAGKEY > 0) {
+        m_station.ShowErrorPanel("Auftrag " + m_station.orderNumberField() +
+                                 "<BR>muss zuerst beendet werden");
         return;
     }
-    const StrandConfig& c = station_.Config();
-    station_.SendCommand(
-        ManualCommand(settings_, c, station_.SwitchOffJedec(), station_.CoolOnStop()));
-    station_.SetPickerText(QString());
+    const StrandConfig& c = m_station.config();
+    m_station.SendCommand(
+        manualCommand(m_settings, c, m_station.switchOffJedec(), m_station.coolOnStop()));
+    m_station.setPickerText(QString());
     const QString& s = c.Identifier;
-    IniWriteInteger(s, "GenKonfig", settings_.Generator);
-    IniWriteFloat(s, "Solltemp", 1, settings_.SetTemperature * 10);
-    IniWriteFloat(s, "Sollspannung", 0, settings_.SetVoltage * 10);
-    IniWriteFloat(s, "MaxStrom", 0, settings_.MaxCurrent);
-    IniWriteFloat(s, "MaxStromGesamt", 0, settings_.MaxCurrentTotal);
+    IniWriteInteger(s, "GenKonfig", m_settings.Generator);
+    IniWriteFloat(s, "Solltemp", 1, m_settings.SetTemperature * 10);
+    IniWriteFloat(s, "Sollspannung", 0, m_settings.SetVoltage * 10);
+    IniWriteFloat(s, "MaxStrom", 0, m_settings.MaxCurrent);
+    IniWriteFloat(s, "MaxStromGesamt", 0, m_settings.MaxCurrentTotal);
     IniClose();
 }

@@ -17,9 +17,9 @@ public:
 
     // The manual-settings group; "Kühlen bei STOP" and "Abschalten n. JEDEC" live in the
     // station, which also sends them with S and P.
-    const ManualSettings& Settings() const { return settings_; }
-    void SetSettings(const ManualSettings& settings) { settings_ = settings; }
-    bool ParametersSent() const { return parametersSent_; }
+    const ManualSettings& settings() const { return m_settings; }
+    void setSettings(const ManualSettings& settings) { m_settings = settings; }
+    bool ParametersSent() const { return m_parametersSent; }
 
     // The order numbers for the picker, read again from the database; empty without one.
     QStringList RefreshOrderList();
@@ -27,8 +27,8 @@ public:
     void CopyOrderToSettings();
     void SendParameters();
     // Operator clicks on the two stop check boxes.
-    void CoolOnStopClicked(bool checked);
-    void SwitchOffJedecClicked(bool checked);
+    void coolOnStopClicked(bool checked);
+    void switchOffJedecClicked(bool checked);
     void StartOrder();
     void ContinueOrder();
     void SignOffOrder();
@@ -44,9 +44,9 @@ signals:
 
 private:
     // The order named in the picker, into h; false when there is none (database errors logged).
-    bool FindPickedOrder(TAuftragskopf& h);
+    bool findPickedOrder(TAuftragskopf& h);
 
-    StrandStation& station_;
-    ManualSettings settings_;
-    bool parametersSent_ = false;
+    StrandStation& m_station;
+    ManualSettings m_settings;
+    bool m_parametersSent = false;
 };

@@ -11,7 +11,7 @@ const Rgb StatusView::Lime{0, 255, 0};
 const Rgb StatusView::Yellow{255, 255, 0};
 const Rgb StatusView::Red{255, 0, 0};
 
-StatusLabelLook StatusView::Label(bool connected, int plantState, int reportedGenerator,
+StatusLabelLook StatusView::label(bool connected, int plantState, int reportedGenerator,
                                   const QString& errorText)
 {
     if (!connected)
@@ -29,7 +29,7 @@ StatusLabelLook StatusView::Label(bool connected, int plantState, int reportedGe
     }
 }
 
-Enabling StatusView::Enable(bool c, int r, int k)
+Enabling StatusView::enable(bool c, int r, int k)
 {
     Enabling e;
     e.picker = r == 0 && c;
@@ -41,31 +41,31 @@ Enabling StatusView::Enable(bool c, int r, int k)
     return e;
 }
 
-LiveValue StatusView::Value(int v)
+LiveValue StatusView::value(int v)
 {
     if (v == -1)
         return {QStringLiteral("-,-"), false};
     return {FloatToFixedText(std::abs(qint64(v)) / 10.0, 1), v >= 0};
 }
 
-QString StatusView::RunStateText(int runState)
+QString StatusView::runStateText(int runState)
 {
     return StrandRunStates().value(runState);
 }
 
-QString StatusView::RemainingText(double hours)
+QString StatusView::remainingText(double hours)
 {
     return FloatToFixedText(hours, 2) + " h";
 }
 
-OrderDisplayTexts StatusView::Order(const TAuftragskopf& h, int runState)
+OrderDisplayTexts StatusView::order(const TAuftragskopf& h, int runState)
 {
     const QLocale locale = QLocale::system();
     OrderDisplayTexts t;
     t.number = h.MESSNR;
     t.batch = h.CHARGENNR;
     t.operatorName = h.BEDIENER;
-    t.status = RunStateText(runState);
+    t.status = runStateText(runState);
     if (h.DATUM.isValid()) {
         // The long time format without its time-zone part, as a plain clock time.
         QString timeFormat = locale.timeFormat(QLocale::LongFormat);
@@ -75,7 +75,7 @@ OrderDisplayTexts StatusView::Order(const TAuftragskopf& h, int runState)
     }
     t.totalHours = QString::number(h.DAUER_GESAMT_STD) + " h";
     t.storeInterval = QString::number(h.SPEICHERFREQ_GESAMT_MIN) + " min";
-    t.remaining = RemainingText(h.RESTLAUFZEIT);
+    t.remaining = remainingText(h.RESTLAUFZEIT);
     t.records = QString::number(h.ANZAHLDATENSAETZE);
     return t;
 }

@@ -43,13 +43,13 @@ public:
     static const Rgb Yellow;
     static const Rgb Red;
 
-    static StatusLabelLook Label(bool connected, int plantState, int reportedGenerator,
+    static StatusLabelLook label(bool connected, int plantState, int reportedGenerator,
                                  const QString& errorText);
-    static Enabling Enable(bool connected, int runState, int orderKey);
+    static Enabling enable(bool connected, int runState, int orderKey);
     // Per-position value in 0.1 units: -1 is "no value", other negatives are shown greyed.
-    static LiveValue Value(int tenths);
-    static QString RunStateText(int runState);
+    static LiveValue value(int tenths);
+    static QString runStateText(int runState);
     // Every field filled from the header; the caller empties them when no order is shown.
-    static OrderDisplayTexts Order(const TAuftragskopf& header, int runState);
-    static QString RemainingText(double hours);
+    static OrderDisplayTexts order(const TAuftragskopf& header, int runState);
+    static QString remainingText(double hours);
 };

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-QString StrandConfig::DefaultHost(const QString& identifier)
+QString StrandConfig::defaultHost(const QString& identifier)
 {
     return QStringLiteral("127.0.0.") + identifier.right(1);
 }
 
-int StrandConfig::GeneratorRule(int stored, bool moduleStation)
+int StrandConfig::generatorRule(int stored, bool moduleStation)
 {
     const int index = stored & 0xFF;
     if (index > 7)
@@ -19,7 +19,7 @@ int StrandConfig::GeneratorRule(int stored, bool moduleStation)
     return index;
 }
 
-StrandConfig StrandConfig::Load(const QString& identifier)
+StrandConfig StrandConfig::load(const QString& identifier)
 {
     StrandConfig c;
     const QString& s = identifier;
@@ -41,10 +41,10 @@ StrandConfig StrandConfig::Load(const QString& identifier)
     c.TSetConstantAfterS = IniReadInteger(s, "TSoll_Konstantnach_s", 30);
     c.TMinDeviation = IniReadInteger(s, "T_MinAbweichung", 20);
     c.TCheckDeviationMin = IniReadInteger(s, "T_KontrolleAbweichung_m", 360);
-    c.Generator = GeneratorRule(IniReadInteger(s, "GenKonfig", 0), c.ModuleStation);
+    c.Generator = generatorRule(IniReadInteger(s, "GenKonfig", 0), c.ModuleStation);
     c.TimeoutMs = IniReadInteger(s, "Timeout", 5000);
     c.RestTemperature = IniReadInteger(s, "Ruhetemp", 200) / 10;
-    c.Host = IniReadString(s, "IPAdresse", DefaultHost(identifier));
+    c.Host = IniReadString(s, "IPAdresse", defaultHost(identifier));
     c.Port = IniReadString(s, "Port", "1209");
     c.SerialNumber = IniReadInteger(s, "Ser.Nr.", 5190);
     IniClose();

@@ -30,9 +30,9 @@ struct StrandConfig {
 
     // Reads the strand's section in the order the window creation reads it; missing keys are
     // written back with their defaults.
-    static StrandConfig Load(const QString& identifier);
+    static StrandConfig load(const QString& identifier);
     // "127.0.0." followed by the identifier's last character.
-    static QString DefaultHost(const QString& identifier);
+    static QString defaultHost(const QString& identifier);
     // Only the low 8 bits count; a module station accepts 0 and 1 only.
-    static int GeneratorRule(int stored, bool moduleStation);
+    static int generatorRule(int stored, bool moduleStation);
 };

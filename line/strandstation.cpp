@@ -22,78 +22,78 @@ constexpr int OfflinePauseMs = 2000;
 // is what a reply can still be framed from.
 constexpr int ReceiveBufferLimit = 1 << 20;
 
-QString MessageOf(const std::exception& e)
+QString messageOf(const std::exception& e)
 {
     return QString::fromStdString(e.what());
 }
 } // namespace
 
 StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
-    : QObject(parent), config_(config)
+    : QObject(parent), m_config(config)
 {
-    clock_.start();
-    socket_ = new QTcpSocket(this);
-    connect(socket_, &QTcpSocket::connected, this, &StrandStation::OnConnected);
-    connect(socket_, &QTcpSocket::disconnected, this, &StrandStation::OnDisconnected);
-    connect(socket_, &QTcpSocket::readyRead, this, &StrandStation::OnSocketRead);
-    connect(socket_, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { OnSocketInfo(true, socket_->errorString()); });
-    connect(socket_, &QTcpSocket::stateChanged, this,
+    m_clock.start();
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &StrandStation::OnConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &StrandStation::OnDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &StrandStation::OnSocketRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError) { OnSocketInfo(true, m_socket->errorString()); });
+    connect(m_socket, &QTcpSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState) { OnSocketInfo(false, QString()); });
-    supervision_.setTimerType(Qt::PreciseTimer);
-    supervision_.setInterval(TickMs);
-    connect(&supervision_, &QTimer::timeout, this, &StrandStation::OnSupervisionTick);
-    lastActivity_ = Now();
-    coolOnStop_ = config_.RestTemperature > 0;
+    m_supervision.setTimerType(Qt::PreciseTimer);
+    m_supervision.setInterval(TickMs);
+    connect(&m_supervision, &QTimer::timeout, this, &StrandStation::OnSupervisionTick);
+    m_lastActivity = now();
+    m_coolOnStop = m_config.RestTemperature > 0;
 }
 
 StrandStation::~StrandStation()
 {
-    supervision_.stop();
-    socket_->disconnect(this);
+    m_supervision.stop();
+    m_socket->disconnect(this);
 }
 
-void StrandStation::SetTextTables(const QStringList& eventTexts, const QStringList& errorTexts)
+void StrandStation::setTextTables(const QStringList& eventTexts, const QStringList& errorTexts)
 {
-    eventTexts_ = eventTexts;
-    errorTexts_ = errorTexts;
+    m_eventTexts = eventTexts;
+    m_errorTexts = errorTexts;
 }
 
-void StrandStation::Connect()
+void StrandStation::connectToController()
 {
-    ++connectAttempts_;
-    socket_->connectToHost(config_.Host, config_.Port.trimmed().toUShort());
+    ++m_connectAttempts;
+    m_socket->connectToHost(m_config.Host, m_config.Port.trimmed().toUShort());
 }
 
-bool StrandStation::IsConnected() const
+bool StrandStation::isConnected() const
 {
-    return socket_->state() == QAbstractSocket::ConnectedState;
+    return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void StrandStation::CloseConnection()
+void StrandStation::closeConnection()
 {
-    socket_->abort();
+    m_socket->abort();
 }
 
-void StrandStation::StartSupervision()
+void StrandStation::startSupervision()
 {
-    supervision_.start(TickMs);
+    m_supervision.start(TickMs);
 }
 
-void StrandStation::StopSupervision()
+void StrandStation::stopSupervision()
 {
-    supervision_.stop();
+    m_supervision.stop();
 }
 
-void StrandStation::Shutdown()
+void StrandStation::shutdown()
 {
-    supervision_.stop();
-    replyPending_ = false;
-    if (IsConnected()) {
-        socket_->disconnectFromHost();
+    m_supervision.stop();
+    m_replyPending = false;
+    if (isConnected()) {
+        m_socket->disconnectFromHost();
         WaitMs(500);
     }
-    supervision_.stop();
+    m_supervision.stop();
 }
 
 void StrandStation::ShowErrorPanel(const QString& message)
@@ -101,45 +101,45 @@ void StrandStation::ShowErrorPanel(const QString& message)
     emit errorPanelRequested(message);
 }
 
-bool StrandStation::CheckOnline()
+bool StrandStation::checkOnline()
 {
-    if (IsConnected())
+    if (isConnected())
         return true;
     ShowErrorPanel(QStringLiteral("Anlage offline"));
     return false;
 }
 
-void StrandStation::SetPickerText(const QString& text)
+void StrandStation::setPickerText(const QString& text)
 {
-    if (text == pickerText_)
+    if (text == m_pickerText)
         return;
-    pickerText_ = text;
+    m_pickerText = text;
     emit pickerTextChanged(text);
 }
 
 // Waits for the previous reply by processing events, so replies, ticks and clicks run nested.
 void StrandStation::SendCommand(const QString& text)
 {
-    if (!IsConnected())
+    if (!isConnected())
         return;
     QElapsedTimer waited;
     waited.start();
-    while (replyPending_ && waited.elapsed() <= config_.TimeoutMs)
-        WaitForReply(100);
-    if (replyPending_)
+    while (m_replyPending && waited.elapsed() <= m_config.TimeoutMs)
+        waitForReply(100);
+    if (m_replyPending)
         ShowErrorPanel(QStringLiteral("Timeout"));
-    if (!IsConnected() || socket_->write(text.toLatin1()) < 0) {
-        replyPending_ = true;
+    if (!isConnected() || m_socket->write(text.toLatin1()) < 0) {
+        m_replyPending = true;
         return;
     }
-    socket_->flush();
+    m_socket->flush();
     WriteLog("O", text);
-    NoteCommandSent(text);
+    noteCommandSent(text);
 }
 
 // Processes events for at most ms, ending early once the pending reply has been taken, so a
 // loop of commands runs at the pace of the replies and not of the 100 ms steps.
-void StrandStation::WaitForReply(int ms)
+void StrandStation::waitForReply(int ms)
 {
     QEventLoop loop;
     QTimer step;
@@ -151,34 +151,34 @@ void StrandStation::WaitForReply(int ms)
     disconnect(taken);
 }
 
-void StrandStation::NoteCommandSent(const QString& text)
+void StrandStation::noteCommandSent(const QString& text)
 {
-    lastCommand_ = text;
-    awaitedLetter_ = text.isEmpty() ? QChar() : text[0];
-    replyPending_ = true;
+    m_lastCommand = text;
+    m_awaitedLetter = text.isEmpty() ? QChar() : text[0];
+    m_replyPending = true;
     emit commandSent(text);
 }
 
 void StrandStation::OnSocketRead()
 {
-    AcceptReceived(socket_->readAll());
+    acceptReceived(m_socket->readAll());
 }
 
-void StrandStation::AcceptReceived(const QByteArray& bytes)
+void StrandStation::acceptReceived(const QByteArray& bytes)
 {
     if (!bytes.isEmpty()) {
         const QString text = QString::fromLatin1(bytes);
         WriteLog("I", text);
-        receiveBuffer_ += text;
-        if (receiveBuffer_.size() > ReceiveBufferLimit)
-            receiveBuffer_.remove(0, receiveBuffer_.size() - ReceiveBufferLimit);
+        m_receiveBuffer += text;
+        if (m_receiveBuffer.size() > ReceiveBufferLimit)
+            m_receiveBuffer.remove(0, m_receiveBuffer.size() - ReceiveBufferLimit);
     }
-    lastActivity_ = Now();
+    m_lastActivity = now();
     DecodeReply();
     emit statusLabelChanged();
 }
 
-QString StrandStation::TakeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending)
+QString StrandStation::takeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending)
 {
     if (buffer.startsWith(QLatin1Char('#')))
         buffer.remove(0, 1);
@@ -203,9 +203,9 @@ QString StrandStation::TakeReply(QString& buffer, QChar& awaitedLetter, bool& re
 
 void StrandStation::DecodeReply()
 {
-    const bool wasPending = replyPending_;
-    const QString reply = TakeReply(receiveBuffer_, awaitedLetter_, replyPending_);
-    if (wasPending && !replyPending_)
+    const bool wasPending = m_replyPending;
+    const QString reply = takeReply(m_receiveBuffer, m_awaitedLetter, m_replyPending);
+    if (wasPending && !m_replyPending)
         emit replyTaken();
     if (reply.isEmpty())
         return;
@@ -219,7 +219,7 @@ void StrandStation::DecodeReply()
         ShowErrorPanel("Befehl " + QString(letter) + " unbekannt");
     } else if (errorMark) {
         // The error number is split at the process list separator, not at ",".
-        const QString text = ErrorTextOf(IntFieldOf(payload.mid(1), 1), errorTexts_);
+        const QString text = ErrorTextOf(IntFieldOf(payload.mid(1), 1), m_errorTexts);
         ShowErrorPanel(text);
         emit statusHintChanged(text);
     }
@@ -228,24 +228,24 @@ void StrandStation::DecodeReply()
     case 'C':
     case 'F':
     case 'S':
-        statusRequested_ = true;
+        m_statusRequested = true;
         break;
     case 'M':
-        statusRequested_ = true;
-        if (header_.StatusIndex != 7)
-            header_.StatusIndex = 8;
+        m_statusRequested = true;
+        if (m_header.StatusIndex != 7)
+            m_header.StatusIndex = 8;
         try {
             WriteOrderState();
-            orderChanged_ = false;
+            m_orderChanged = false;
         } catch (const std::exception& e) {
-            ShowMessageBox(BoxKind::Error, MessageOf(e));
+            showMessageBox(BoxKind::Error, messageOf(e));
         }
         break;
     case 'Z':
         if (errorMark)
             break;
         try {
-            ApplyStatus(PlantStatus::Decode(payload, errorTexts_));
+            ApplyStatus(PlantStatus::decode(payload, m_errorTexts));
         } catch (...) {
             emit statusLabelChanged();
         }
@@ -254,14 +254,14 @@ void StrandStation::DecodeReply()
         if (errorMark)
             break;
         try {
-            if (MeasurementRecord::IsComplete(payload)) {
-                StoreRecord(MeasurementRecord::Decode(payload, header_.DAUER_GESAMT_STD,
-                                                      config_.ModuleStation, eventTexts_));
+            if (MeasurementRecord::isComplete(payload)) {
+                StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
+                                                      m_config.ModuleStation, m_eventTexts));
             } else {
                 // Storing it would put zeros in place of measured values.
                 WriteLog("I", "Datensatz unvollständig: D" + payload);
                 ShowErrorPanel(QStringLiteral("Datensatz unvollständig empfangen"));
-                UpdateRecordsPending();
+                updateRecordsPending();
             }
         } catch (...) {
         }
@@ -275,27 +275,27 @@ void StrandStation::OnConnected()
 {
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
-    replyPending_ = false;
-    awaitedLetter_ = QChar();
-    receiveBuffer_.clear();
+    m_replyPending = false;
+    m_awaitedLetter = QChar();
+    m_receiveBuffer.clear();
     emit enablingChanged();
-    lastActivity_ = Now();
+    m_lastActivity = now();
     emit statusLabelChanged();
 }
 
 void StrandStation::OnDisconnected()
 {
-    lastActivity_ = Now();
-    supervision_.stop();
-    socket_->abort();
-    supervision_.start(TickMs);
+    m_lastActivity = now();
+    m_supervision.stop();
+    m_socket->abort();
+    m_supervision.start(TickMs);
     emit enablingChanged();
     emit statusLabelChanged();
 }
 
 void StrandStation::OnSocketInfo(bool isError, const QString& message)
 {
-    lastActivity_ = Now();
+    m_lastActivity = now();
     if (isError && !message.isEmpty())
         WriteLog("S", message);
     emit statusLabelChanged();
@@ -303,82 +303,82 @@ void StrandStation::OnSocketInfo(bool isError, const QString& message)
 
 void StrandStation::OnSupervisionTick()
 {
-    supervision_.stop();
-    const qint64 now = Now();
+    m_supervision.stop();
+    const qint64 now = this->now();
     bool failed = false;
     try {
-        if (IsConnected()) {
+        if (isConnected()) {
             emit enablingChanged();
             // A failed write stays due; the poll and the fetch still run, so the live status
             // keeps coming while the database is away.
-            WriteChangedOrderState();
-            if (statusRequested_ || now - lastPoll_ > config_.StatusFrequency) {
-                SendCommand(StatusCommand());
-                lastPoll_ = now;
+            writeChangedOrderState();
+            if (m_statusRequested || now - m_lastPoll > m_config.StatusFrequency) {
+                SendCommand(statusCommand());
+                m_lastPoll = now;
             }
-            if (clockDrift_) {
-                SendCommand(ClockCommand(QDateTime::currentDateTime()));
-                clockDrift_ = false;
+            if (m_clockDrift) {
+                SendCommand(clockCommand(QDateTime::currentDateTime()));
+                m_clockDrift = false;
             }
-            if (recordsPending_) {
-                SendCommand(RecordCommand(header_.ANZAHLDATENSAETZE + 1));
-                recordsPending_ = false;
+            if (m_recordsPending) {
+                SendCommand(recordCommand(m_header.ANZAHLDATENSAETZE + 1));
+                m_recordsPending = false;
             }
-        } else if (now - lastActivity_ > DeadConnectionMs) {
-            CloseConnection();
+        } else if (now - m_lastActivity > DeadConnectionMs) {
+            closeConnection();
             emit statusLabelChanged();
             WaitMs(OfflinePauseMs);
-            lastActivity_ = Now();
+            m_lastActivity = this->now();
             emit statusLabelChanged();
             // Try again at the end of every offline cycle, so a controller that comes back
             // is polled and its records fetched without a restart of the program.
-            if (socket_->state() == QAbstractSocket::UnconnectedState)
-                Connect();
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                connectToController();
         }
     } catch (...) {
         failed = true;
     }
-    supervision_.start(TickMs);
+    m_supervision.start(TickMs);
     if (!failed)
         emit enablingChanged();
 }
 
 void StrandStation::ApplyStatus(const PlantStatus& s)
 {
-    statusRequested_ = false;
-    lastPoll_ = Now();
+    m_statusRequested = false;
+    m_lastPoll = now();
     emit enablingChanged();
 
     const qint64 seconds = s.PlantClock.secsTo(QDateTime::currentDateTime());
-    clockDrift_ = std::llabs(seconds) / 60 > 2;
+    m_clockDrift = std::llabs(seconds) / 60 > 2;
 
-    plantState_ = s.PlantState;
-    errorText_ = s.ErrorText;
-    reportedGenerator_ = s.ReportedGenerator;
+    m_plantState = s.PlantState;
+    m_errorText = s.ErrorText;
+    m_reportedGenerator = s.ReportedGenerator;
 
-    if (s.RunState != runState_)
-        orderChanged_ = true;
-    runState_ = s.RunState;
-    if (runState_ == 0)
+    if (s.RunState != m_runState)
+        m_orderChanged = true;
+    m_runState = s.RunState;
+    if (m_runState == 0)
         ClearOrderDisplay();
     else
-        header_.StatusIndex = quint8(runState_ + 1);
+        m_header.StatusIndex = quint8(m_runState + 1);
 
     ShowOrder(s.OrderKey);
     // An order just loaded from the database carries its stored state; the controller's
     // run state is the newer one.
-    if (runState_ > 0 && header_.AUFTRAGKEY != 0)
-        header_.StatusIndex = quint8(runState_ + 1);
+    if (m_runState > 0 && m_header.AUFTRAGKEY != 0)
+        m_header.StatusIndex = quint8(m_runState + 1);
 
-    controllerCount_ = s.StoredCount;
-    if (RoundHalfEven(s.RemainingHours / 60) != RoundHalfEven(header_.RESTLAUFZEIT / 60))
-        orderChanged_ = true;
-    header_.RESTLAUFZEIT = s.RemainingHours;
-    UpdateRecordsPending();
+    m_controllerCount = s.StoredCount;
+    if (roundHalfEven(s.RemainingHours / 60) != roundHalfEven(m_header.RESTLAUFZEIT / 60))
+        m_orderChanged = true;
+    m_header.RESTLAUFZEIT = s.RemainingHours;
+    updateRecordsPending();
 
     const bool cool = s.RestTemperature / 10 != 0;
-    if (cool != coolOnStop_) {
-        coolOnStop_ = cool;
+    if (cool != m_coolOnStop) {
+        m_coolOnStop = cool;
         emit coolOnStopChanged(cool);
     }
     emit statusApplied(s);
@@ -387,9 +387,9 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
 
 void StrandStation::ClearOrderDisplay()
 {
-    header_.AUFTRAGKEY = 0;
-    header_.MESSNR.clear();
-    orderNumberField_.clear();
+    m_header.AUFTRAGKEY = 0;
+    m_header.MESSNR.clear();
+    m_orderNumberField.clear();
     emit orderDisplayChanged();
 }
 
@@ -400,12 +400,12 @@ void StrandStation::ShowOrder(int key)
         emit enablingChanged();
         return;
     }
-    if (key != header_.AUFTRAGKEY) {
+    if (key != m_header.AUFTRAGKEY) {
         bool found = false;
         try {
-            found = store_ && store_->FindOrderByKey(key, header_);
+            found = m_store && m_store->FindOrderByKey(key, m_header);
         } catch (const std::exception& e) {
-            WriteLog("DB", MessageOf(e));
+            WriteLog("DB", messageOf(e));
         }
         // Keeping the previous order would file the controller's records under it.
         if (!found) {
@@ -414,66 +414,67 @@ void StrandStation::ShowOrder(int key)
             return;
         }
     }
-    SetPickerText(header_.MESSNR);
-    header_.STRANG = config_.Identifier;
-    orderNumberField_ = header_.MESSNR;
+    setPickerText(m_header.MESSNR);
+    m_header.STRANG = m_config.Identifier;
+    m_orderNumberField = m_header.MESSNR;
     emit orderDisplayChanged();
     emit enablingChanged();
 }
 
-void StrandStation::UpdateRecordsPending()
+void StrandStation::updateRecordsPending()
 {
-    recordsPending_ = !orderNumberField_.isEmpty() && controllerCount_ != header_.ANZAHLDATENSAETZE;
+    m_recordsPending =
+        !m_orderNumberField.isEmpty() && m_controllerCount != m_header.ANZAHLDATENSAETZE;
 }
 
 void StrandStation::StoreRecord(const MeasurementRecord& record)
 {
-    const bool repeated = header_.AUFTRAGKEY == lastStoredKey_ && record == lastStored_;
-    if (header_.AUFTRAGKEY != 0 && !repeated) {
+    const bool repeated = m_header.AUFTRAGKEY == m_lastStoredKey && record == m_lastStored;
+    if (m_header.AUFTRAGKEY != 0 && !repeated) {
         try {
-            if (!store_)
+            if (!m_store)
                 throw std::runtime_error("keine Datenbankverbindung");
-            store_->InsertRecord(header_, record);
-            lastStoredKey_ = header_.AUFTRAGKEY;
-            lastStored_ = record;
+            m_store->insertRecord(m_header, record);
+            m_lastStoredKey = m_header.AUFTRAGKEY;
+            m_lastStored = record;
         } catch (const std::exception& e) {
             // Not counted: the record stays missing and is fetched again at a later tick.
-            const QString text = MessageOf(e);
+            const QString text = messageOf(e);
             WriteLog("DB", QString("Datensatz %1: %2").arg(record.Number).arg(text));
             ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number) + text);
-            UpdateRecordsPending();
+            updateRecordsPending();
             return;
         }
     }
-    header_.ANZAHLDATENSAETZE = record.Number;
+    m_header.ANZAHLDATENSAETZE = record.Number;
     if (record.Number == 1)
-        header_.DATUM = record.Stamp;
-    if (fetchingRemaining_) {
+        m_header.DATUM = record.Stamp;
+    if (m_fetchingRemaining) {
         // During the sign-off fetch the order row follows with the ticks and at its end.
-        orderChanged_ = true;
+        m_orderChanged = true;
         emit recordStored(record.Number);
-        UpdateRecordsPending();
+        updateRecordsPending();
         return;
     }
     try {
         WriteOrderState();
     } catch (const std::exception& e) {
         // The record is stored; the order row catches up at the next tick.
-        WriteLog("DB", MessageOf(e));
-        orderChanged_ = true;
+        WriteLog("DB", messageOf(e));
+        m_orderChanged = true;
         return;
     }
     emit recordStored(record.Number);
-    UpdateRecordsPending();
+    updateRecordsPending();
 }
 
 void StrandStation::WriteOrderState()
 {
-    if (header_.AUFTRAGKEY == 0)
+    if (m_header.AUFTRAGKEY == 0)
         return;
-    if (!store_)
+    if (!m_store)
         throw std::runtime_error("keine Datenbankverbindung");
-    store_->UpdateOrder(header_);
+    m_store->updateOrder(m_header);
 }
 
 void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
@@ -484,48 +485,48 @@ void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
     h.T_C = h.T_VJ - h.BlockingPower * h.R_THJC / h.TcDivisor;
 }
 
-void StrandStation::WriteChangedOrderState()
+void StrandStation::writeChangedOrderState()
 {
-    if (!orderChanged_)
+    if (!m_orderChanged)
         return;
     try {
         WriteOrderState();
-        orderChanged_ = false;
+        m_orderChanged = false;
     } catch (const std::exception& e) {
-        WriteLog("DB", MessageOf(e));
+        WriteLog("DB", messageOf(e));
     }
 }
 
-bool StrandStation::FetchRemainingRecords()
+bool StrandStation::fetchRemainingRecords()
 {
     struct Fetching {
         bool& flag;
         bool before;
         explicit Fetching(bool& f) : flag(f), before(f) { flag = true; }
         ~Fetching() { flag = before; }
-    } fetching(fetchingRemaining_);
-    const bool complete = FetchLoop();
-    WriteChangedOrderState();
+    } fetching(m_fetchingRemaining);
+    const bool complete = fetchLoop();
+    writeChangedOrderState();
     return complete;
 }
 
-bool StrandStation::FetchLoop()
+bool StrandStation::fetchLoop()
 {
-    int best = header_.ANZAHLDATENSAETZE;
-    qint64 lastProgress = Now();
-    while (header_.ANZAHLDATENSAETZE != controllerCount_) {
-        if (!IsConnected()) {
+    int best = m_header.ANZAHLDATENSAETZE;
+    qint64 lastProgress = now();
+    while (m_header.ANZAHLDATENSAETZE != m_controllerCount) {
+        if (!isConnected()) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Anlage offline"));
             return false;
         }
-        if (Now() - lastProgress > config_.TimeoutMs) {
+        if (now() - lastProgress > m_config.TimeoutMs) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Datensätze nicht erhalten"));
             return false;
         }
-        SendCommand(RecordCommand(header_.ANZAHLDATENSAETZE + 1));
-        if (header_.ANZAHLDATENSAETZE > best) {
-            best = header_.ANZAHLDATENSAETZE;
-            lastProgress = Now();
+        SendCommand(recordCommand(m_header.ANZAHLDATENSAETZE + 1));
+        if (m_header.ANZAHLDATENSAETZE > best) {
+            best = m_header.ANZAHLDATENSAETZE;
+            lastProgress = now();
         }
     }
     return true;

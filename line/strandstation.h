@@ -24,31 +24,31 @@ public:
     ~StrandStation() override;
 
     // The data module arrives after the window; null means no database.
-    void SetStore(OrderStore* store) { store_ = store; }
-    OrderStore* Store() const { return store_; }
-    void SetTextTables(const QStringList& eventTexts, const QStringList& errorTexts);
+    void setStore(OrderStore* store) { m_store = store; }
+    OrderStore* store() const { return m_store; }
+    void setTextTables(const QStringList& eventTexts, const QStringList& errorTexts);
 
-    const StrandConfig& Config() const { return config_; }
-    TAuftragskopf& Header() { return header_; }
-    const TAuftragskopf& Header() const { return header_; }
+    const StrandConfig& config() const { return m_config; }
+    TAuftragskopf& header() { return m_header; }
+    const TAuftragskopf& header() const { return m_header; }
 
     // Connection
-    void Connect();
-    bool IsConnected() const;
-    void CloseConnection();
-    void StartSupervision(); // the 100 ms supervision timer
-    void StopSupervision();
-    void Shutdown(); // window closing: timers off, connection closed
+    void connectToController();
+    bool isConnected() const;
+    void closeConnection();
+    void startSupervision(); // the 100 ms supervision timer
+    void stopSupervision();
+    void shutdown(); // window closing: timers off, connection closed
 
     // Line protocol
     void SendCommand(const QString& text);
     void OnSocketRead();
-    void AcceptReceived(const QByteArray& bytes); // what OnSocketRead does with the bytes read
+    void acceptReceived(const QByteArray& bytes); // what OnSocketRead does with the bytes read
     void DecodeReply();
     // Framing: takes at most one complete reply (letter and payload) out of buffer.
-    static QString TakeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending);
+    static QString takeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending);
     // Marks a command as transmitted (the state SendCommand leaves behind).
-    void NoteCommandSent(const QString& text);
+    void noteCommandSent(const QString& text);
 
     // Supervision
     void OnSupervisionTick();
@@ -63,38 +63,38 @@ public:
     // Fetches every record the controller holds beyond the header's count, one "D" after
     // the other; ends early when the connection drops or no fetch brings progress within
     // "Timeout". Returns true when the counts meet.
-    bool FetchRemainingRecords();
+    bool fetchRemainingRecords();
 
     // Shows a message in the window's error panel.
     void ShowErrorPanel(const QString& message);
     // The order-run and settings actions refuse to act while the connection is down.
-    bool CheckOnline();
-    int ConnectAttempts() const { return connectAttempts_; }
+    bool checkOnline();
+    int connectAttempts() const { return m_connectAttempts; }
 
     // State
-    const QString& ReceiveBuffer() const { return receiveBuffer_; }
-    const QString& LastCommand() const { return lastCommand_; }
-    QChar AwaitedLetter() const { return awaitedLetter_; }
-    bool ReplyPending() const { return replyPending_; }
-    bool StatusRequested() const { return statusRequested_; }
-    bool ClockDrift() const { return clockDrift_; }
-    bool RecordsPending() const { return recordsPending_; }
-    bool OrderChanged() const { return orderChanged_; }
-    void SetOrderChanged(bool on) { orderChanged_ = on; }
-    void RequestStatus() { statusRequested_ = true; }
-    int PlantState() const { return plantState_; }
-    int ReportedGenerator() const { return reportedGenerator_; }
-    int RunState() const { return runState_; }
-    int ControllerCount() const { return controllerCount_; }
-    const QString& ErrorText() const { return errorText_; }
-    const QString& OrderNumberField() const { return orderNumberField_; }
-    const QString& PickerText() const { return pickerText_; }
-    void SetPickerText(const QString& text);
-    bool CoolOnStop() const { return coolOnStop_; }
-    void SetCoolOnStop(bool on) { coolOnStop_ = on; }
-    bool SwitchOffJedec() const { return switchOffJedec_; }
-    void SetSwitchOffJedec(bool on) { switchOffJedec_ = on; }
-    qint64 Now() const { return clock_.elapsed(); }
+    const QString& ReceiveBuffer() const { return m_receiveBuffer; }
+    const QString& LastCommand() const { return m_lastCommand; }
+    QChar AwaitedLetter() const { return m_awaitedLetter; }
+    bool ReplyPending() const { return m_replyPending; }
+    bool StatusRequested() const { return m_statusRequested; }
+    bool ClockDrift() const { return m_clockDrift; }
+    bool RecordsPending() const { return m_recordsPending; }
+    bool OrderChanged() const { return m_orderChanged; }
+    void setOrderChanged(bool on) { m_orderChanged = on; }
+    void requestStatus() { m_statusRequested = true; }
+    int PlantState() const { return m_plantState; }
+    int ReportedGenerator() const { return m_reportedGenerator; }
+    int RunState() const { return m_runState; }
+    int controllerCount() const { return m_controllerCount; }
+    const QString& ErrorText() const { return m_errorText; }
+    const QString& orderNumberField() const { return m_orderNumberField; }
+    const QString& pickerText() const { return m_pickerText; }
+    void setPickerText(const QString& text);
+    bool coolOnStop() const { return m_coolOnStop; }
+    void setCoolOnStop(bool on) { m_coolOnStop = on; }
+    bool switchOffJedec() const { return m_switchOffJedec; }
+    void setSwitchOffJedec(bool on) { m_switchOffJedec = on; }
+    qint64 now() const { return m_clock.elapsed(); }
 
 signals:
     void errorPanelRequested(const QString& message);
@@ -113,44 +113,44 @@ private:
     void OnConnected();
     void OnDisconnected();
     void OnSocketInfo(bool isError, const QString& message);
-    void WaitForReply(int ms);
-    bool FetchLoop();
+    void waitForReply(int ms);
+    bool fetchLoop();
     // Writes the order state when it changed; a failed write is logged and stays due.
-    void WriteChangedOrderState();
-    void UpdateRecordsPending();
+    void writeChangedOrderState();
+    void updateRecordsPending();
 
-    StrandConfig config_;
-    OrderStore* store_ = nullptr;
-    QStringList eventTexts_;
-    QStringList errorTexts_;
-    TAuftragskopf header_;
-    QTcpSocket* socket_ = nullptr;
-    QTimer supervision_;
-    QElapsedTimer clock_;
-    int connectAttempts_ = 0;
+    StrandConfig m_config;
+    OrderStore* m_store = nullptr;
+    QStringList m_eventTexts;
+    QStringList m_errorTexts;
+    TAuftragskopf m_header;
+    QTcpSocket* m_socket = nullptr;
+    QTimer m_supervision;
+    QElapsedTimer m_clock;
+    int m_connectAttempts = 0;
 
-    QString receiveBuffer_;
-    QString lastCommand_;
-    QChar awaitedLetter_;
-    bool replyPending_ = false;
-    qint64 lastActivity_ = 0;
+    QString m_receiveBuffer;
+    QString m_lastCommand;
+    QChar m_awaitedLetter;
+    bool m_replyPending = false;
+    qint64 m_lastActivity = 0;
 
-    qint64 lastPoll_ = 0;
-    bool statusRequested_ = false;
-    bool clockDrift_ = false;
-    bool recordsPending_ = false;
-    bool orderChanged_ = false;
-    int plantState_ = 0;
-    int reportedGenerator_ = 0;
-    int runState_ = 0;
-    int controllerCount_ = 0;
-    QString errorText_;
-    QString orderNumberField_;
-    QString pickerText_;
+    qint64 m_lastPoll = 0;
+    bool m_statusRequested = false;
+    bool m_clockDrift = false;
+    bool m_recordsPending = false;
+    bool m_orderChanged = false;
+    int m_plantState = 0;
+    int m_reportedGenerator = 0;
+    int m_runState = 0;
+    int m_controllerCount = 0;
+    QString m_errorText;
+    QString m_orderNumberField;
+    QString m_pickerText;
     // The record last stored, so the repeated reply of the sign-off fetch is not stored again.
-    int lastStoredKey_ = 0;
-    MeasurementRecord lastStored_;
-    bool fetchingRemaining_ = false;
-    bool coolOnStop_ = false;
-    bool switchOffJedec_ = false;
+    int m_lastStoredKey = 0;
+    MeasurementRecord m_lastStored;
+    bool m_fetchingRemaining = false;
+    bool m_coolOnStop = false;
+    bool m_switchOffJedec = false;
 };

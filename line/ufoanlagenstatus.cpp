@@ -24,9 +24,9 @@
 
 namespace
 {
-void SetLive(QLineEdit* field, int tenths)
+void setLive(QLineEdit* field, int tenths)
 {
-    const LiveValue v = StatusView::Value(tenths);
+    const LiveValue v = StatusView::value(tenths);
     field->setText(v.text);
     field->setEnabled(v.enabled);
 }
@@ -43,11 +43,11 @@ TFoAnlagenstatus::TFoAnlagenstatus(QWidget* parent)
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
-    errorPanelTimer_.setInterval(2000);
-    errorPanelTimer_.setSingleShot(true);
-    connect(&errorPanelTimer_, &QTimer::timeout, this, [this] {
-        if (ui_.PnFehler)
-            ui_.PnFehler->hide();
+    m_errorPanelTimer.setInterval(2000);
+    m_errorPanelTimer.setSingleShot(true);
+    connect(&m_errorPanelTimer, &QTimer::timeout, this, [this] {
+        if (m_ui.PnFehler)
+            m_ui.PnFehler->hide();
     });
     // The window sees every key before its controls.
     qApp->installEventFilter(this);
@@ -61,103 +61,103 @@ TFoAnlagenstatus::~TFoAnlagenstatus()
 bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
 {
     if (arguments.isEmpty()) {
-        closed_ = true;
+        m_closed = true;
         close();
         return false;
     }
-    const StrandConfig config = StrandConfig::Load(arguments.first());
+    const StrandConfig config = StrandConfig::load(arguments.first());
     move(config.Left, config.Top);
-    ui_.Build(this, config.ModuleStation);
+    m_ui.build(this, config.ModuleStation);
     // A disc station has no B side: its rows stay empty and grey.
     if (!config.ModuleStation) {
         for (auto row : {AnlagenstatusControls::IdB, AnlagenstatusControls::IrB})
-            for (QLineEdit* field : ui_.live[row])
+            for (QLineEdit* field : m_ui.live[row])
                 field->setEnabled(false);
     }
-    station_ = new StrandStation(config, this);
-    station_->SetTextTables(EventTexts(), ErrorTexts());
-    control_ = new RunControl(*station_, this);
-    RefreshSettingsControls();
-    Bind();
-    RefreshOrderDisplay();
-    QPalette p = ui_.LbStatus->palette();
+    m_station = new StrandStation(config, this);
+    m_station->setTextTables(EventTexts(), ErrorTexts());
+    m_control = new RunControl(*m_station, this);
+    refreshSettingsControls();
+    bind();
+    refreshOrderDisplay();
+    QPalette p = m_ui.LbStatus->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
-    ui_.LbStatus->setPalette(p);
+    m_ui.LbStatus->setPalette(p);
     IniOpen();
-    station_->Connect();
-    setWindowTitle(CaptionText());
-    station_->StartSupervision();
+    m_station->connectToController();
+    setWindowTitle(captionText());
+    m_station->startSupervision();
     RefreshEnabling();
     IniClose();
     return true;
 }
 
-void TFoAnlagenstatus::SetStore(OrderStore* store)
+void TFoAnlagenstatus::setStore(OrderStore* store)
 {
-    if (!station_)
+    if (!m_station)
         return;
-    station_->SetStore(store);
+    m_station->setStore(store);
     RefreshOrderList();
 }
 
-void TFoAnlagenstatus::Bind()
+void TFoAnlagenstatus::bind()
 {
-    StrandStation* s = station_;
-    RunControl* c = control_;
+    StrandStation* s = m_station;
+    RunControl* c = m_control;
     connect(s, &StrandStation::errorPanelRequested, this, &TFoAnlagenstatus::ShowErrorPanel);
-    connect(s, &StrandStation::statusHintChanged, ui_.LbStatus, &QLabel::setToolTip);
-    connect(s, &StrandStation::statusApplied, this, &TFoAnlagenstatus::ShowLiveValues);
+    connect(s, &StrandStation::statusHintChanged, m_ui.LbStatus, &QLabel::setToolTip);
+    connect(s, &StrandStation::statusApplied, this, &TFoAnlagenstatus::showLiveValues);
     connect(s, &StrandStation::statusLabelChanged, this, &TFoAnlagenstatus::RefreshStatusLabel);
     connect(s, &StrandStation::enablingChanged, this, &TFoAnlagenstatus::RefreshEnabling);
-    connect(s, &StrandStation::orderDisplayChanged, this, &TFoAnlagenstatus::RefreshOrderDisplay);
-    connect(s, &StrandStation::recordStored, this, &TFoAnlagenstatus::RefreshOrderDisplay);
+    connect(s, &StrandStation::orderDisplayChanged, this, &TFoAnlagenstatus::refreshOrderDisplay);
+    connect(s, &StrandStation::recordStored, this, &TFoAnlagenstatus::refreshOrderDisplay);
     connect(s, &StrandStation::coolOnStopChanged, this, [this](bool on) {
-        const QSignalBlocker b(ui_.ChKuehlen_bei_Ende);
-        ui_.ChKuehlen_bei_Ende->setChecked(on);
+        const QSignalBlocker b(m_ui.ChKuehlen_bei_Ende);
+        m_ui.ChKuehlen_bei_Ende->setChecked(on);
     });
     connect(s, &StrandStation::pickerTextChanged, this, [this](const QString& text) {
-        const QSignalBlocker b(ui_.LookupAuftrag);
-        ui_.LookupAuftrag->setEditText(text);
+        const QSignalBlocker b(m_ui.LookupAuftrag);
+        m_ui.LookupAuftrag->setEditText(text);
     });
-    connect(c, &RunControl::settingsChanged, this, &TFoAnlagenstatus::RefreshSettingsControls);
+    connect(c, &RunControl::settingsChanged, this, &TFoAnlagenstatus::refreshSettingsControls);
 
-    connect(ui_.LookupAuftrag, &QComboBox::editTextChanged, s, &StrandStation::SetPickerText);
-    connect(ui_.LookupAuftrag, &QComboBox::textActivated, this, [s, c](const QString& text) {
-        s->SetPickerText(text);
+    connect(m_ui.LookupAuftrag, &QComboBox::editTextChanged, s, &StrandStation::setPickerText);
+    connect(m_ui.LookupAuftrag, &QComboBox::textActivated, this, [s, c](const QString& text) {
+        s->setPickerText(text);
         c->OnOrderSelected();
     });
     // A number typed and confirmed counts as a selection, also when the list lacks it.
-    connect(ui_.LookupAuftrag->lineEdit(), &QLineEdit::returnPressed, this, [this, s, c] {
-        s->SetPickerText(ui_.LookupAuftrag->currentText());
+    connect(m_ui.LookupAuftrag->lineEdit(), &QLineEdit::returnPressed, this, [this, s, c] {
+        s->setPickerText(m_ui.LookupAuftrag->currentText());
         c->OnOrderSelected();
     });
-    connect(ui_.Btn_StartAuftrag, &QPushButton::clicked, c, &RunControl::StartOrder);
-    connect(ui_.Btn_Fortsetzen, &QPushButton::clicked, c, &RunControl::ContinueOrder);
-    connect(ui_.Btn_Abmelden, &QPushButton::clicked, c, &RunControl::SignOffOrder);
-    connect(ui_.Btn_Stop, &QPushButton::clicked, c, &RunControl::StopNow);
-    connect(ui_.Btn_StopJedec, &QPushButton::clicked, c, &RunControl::StopAfterJedec);
-    connect(ui_.ChKuehlen_bei_Ende, &QCheckBox::clicked, c, &RunControl::CoolOnStopClicked);
-    connect(ui_.ChAbschalten_JEDEC, &QCheckBox::clicked, c, &RunControl::SwitchOffJedecClicked);
-    connect(ui_.Btn_Einstellen, &QPushButton::clicked, c, &RunControl::ApplyManualSettings);
-    connect(ui_.EdGenkonfig, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        control_->OnGeneratorChanged(i);
-        TakeSettingsFromControls();
+    connect(m_ui.Btn_StartAuftrag, &QPushButton::clicked, c, &RunControl::StartOrder);
+    connect(m_ui.Btn_Fortsetzen, &QPushButton::clicked, c, &RunControl::ContinueOrder);
+    connect(m_ui.Btn_Abmelden, &QPushButton::clicked, c, &RunControl::SignOffOrder);
+    connect(m_ui.Btn_Stop, &QPushButton::clicked, c, &RunControl::StopNow);
+    connect(m_ui.Btn_StopJedec, &QPushButton::clicked, c, &RunControl::StopAfterJedec);
+    connect(m_ui.ChKuehlen_bei_Ende, &QCheckBox::clicked, c, &RunControl::coolOnStopClicked);
+    connect(m_ui.ChAbschalten_JEDEC, &QCheckBox::clicked, c, &RunControl::switchOffJedecClicked);
+    connect(m_ui.Btn_Einstellen, &QPushButton::clicked, c, &RunControl::ApplyManualSettings);
+    connect(m_ui.EdGenkonfig, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        m_control->OnGeneratorChanged(i);
+        takeSettingsFromControls();
     });
-    const auto take = [this] { TakeSettingsFromControls(); };
-    connect(ui_.EdTemp, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
-    connect(ui_.EdImax, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
-    connect(ui_.EdRampe, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
-    connect(ui_.EdSpannung, qOverload<int>(&QSpinBox::valueChanged), this, take);
-    connect(ui_.EdImaxGes, qOverload<int>(&QSpinBox::valueChanged), this, take);
+    const auto take = [this] { takeSettingsFromControls(); };
+    connect(m_ui.EdTemp, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
+    connect(m_ui.EdImax, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
+    connect(m_ui.EdRampe, qOverload<double>(&QDoubleSpinBox::valueChanged), this, take);
+    connect(m_ui.EdSpannung, qOverload<int>(&QSpinBox::valueChanged), this, take);
+    connect(m_ui.EdImaxGes, qOverload<int>(&QSpinBox::valueChanged), this, take);
     for (QCheckBox* box :
-         {ui_.ChSpannungsrampe, ui_.ChSpannungWennTemp, ui_.ChTempInStufen, ui_.ChDutTemp})
+         {m_ui.ChSpannungsrampe, m_ui.ChSpannungWennTemp, m_ui.ChTempInStufen, m_ui.ChDutTemp})
         connect(box, &QCheckBox::toggled, this, take);
 }
 
-QString TFoAnlagenstatus::CaptionText() const
+QString TFoAnlagenstatus::captionText() const
 {
-    const StrandConfig& c = station_->Config();
-    return ProductInfoLine() +
+    const StrandConfig& c = m_station->config();
+    return productInfoLine() +
            (c.ModuleStation ? QStringLiteral("   ModulMessplatz ")
                             : QStringLiteral("   ScheibenMessplatz ")) +
            c.Identifier + " (Sn:" + QString::number(c.SerialNumber) + "  IP:" + c.Host + ")";
@@ -165,135 +165,136 @@ QString TFoAnlagenstatus::CaptionText() const
 
 void TFoAnlagenstatus::ShowErrorPanel(const QString& message)
 {
-    ui_.LbFehler->setText(message);
-    ui_.PnFehler->show();
-    ui_.PnFehler->raise();
+    m_ui.LbFehler->setText(message);
+    m_ui.PnFehler->show();
+    m_ui.PnFehler->raise();
     // Drawn at once, also while a command waits for its reply.
     QCoreApplication::processEvents();
-    errorPanelTimer_.start();
+    m_errorPanelTimer.start();
 }
 
 void TFoAnlagenstatus::RefreshStatusLabel()
 {
-    const bool connected = station_->IsConnected();
-    const StatusLabelLook look = StatusView::Label(
-        connected, station_->PlantState(), station_->ReportedGenerator(), station_->ErrorText());
-    ui_.LbStatus->setText(look.text);
-    QPalette p = ui_.LbStatus->palette();
+    const bool connected = m_station->isConnected();
+    const StatusLabelLook look = StatusView::label(
+        connected, m_station->PlantState(), m_station->ReportedGenerator(), m_station->ErrorText());
+    m_ui.LbStatus->setText(look.text);
+    QPalette p = m_ui.LbStatus->palette();
     p.setColor(QPalette::Window, QColor(look.colour.r, look.colour.g, look.colour.b));
     p.setColor(QPalette::WindowText, Qt::black);
-    ui_.LbStatus->setPalette(p);
+    m_ui.LbStatus->setPalette(p);
     if (!connected) {
-        ui_.EdStatus->clear();
-        ui_.EdRestlaufzeit->clear();
+        m_ui.EdStatus->clear();
+        m_ui.EdRestlaufzeit->clear();
     }
     RefreshEnabling();
 }
 
 void TFoAnlagenstatus::RefreshEnabling()
 {
-    const bool connected = station_->IsConnected();
-    const int r = station_->RunState();
-    const Enabling e = StatusView::Enable(connected, r, station_->Header().AUFTRAGKEY);
-    ui_.LookupAuftrag->setEnabled(e.picker);
-    ui_.Btn_StartAuftrag->setEnabled(e.picker);
-    ui_.Btn_Fortsetzen->setEnabled(e.resume);
-    ui_.Btn_Abmelden->setEnabled(e.signOff);
-    const std::initializer_list<QWidget*> manual{
-        ui_.Btn_Einstellen, ui_.EdImax, ui_.EdTemp, ui_.EdSpannung, ui_.EdImaxGes, ui_.EdGenkonfig};
+    const bool connected = m_station->isConnected();
+    const int r = m_station->RunState();
+    const Enabling e = StatusView::enable(connected, r, m_station->header().AUFTRAGKEY);
+    m_ui.LookupAuftrag->setEnabled(e.picker);
+    m_ui.Btn_StartAuftrag->setEnabled(e.picker);
+    m_ui.Btn_Fortsetzen->setEnabled(e.resume);
+    m_ui.Btn_Abmelden->setEnabled(e.signOff);
+    const std::initializer_list<QWidget*> manual{m_ui.Btn_Einstellen, m_ui.EdImax,
+                                                 m_ui.EdTemp,         m_ui.EdSpannung,
+                                                 m_ui.EdImaxGes,      m_ui.EdGenkonfig};
     for (QWidget* w : manual)
         w->setEnabled(e.manual);
-    ui_.Btn_Stop->setEnabled(e.stop);
-    ui_.Btn_StopJedec->setEnabled(e.stop);
-    for (QWidget* w : ui_.displayFields)
+    m_ui.Btn_Stop->setEnabled(e.stop);
+    m_ui.Btn_StopJedec->setEnabled(e.stop);
+    for (QWidget* w : m_ui.displayFields)
         w->setEnabled(e.display);
     // Offline the field stays empty, as the status label's offline rule leaves it.
     if (connected)
-        ui_.EdStatus->setText(StatusView::RunStateText(r));
+        m_ui.EdStatus->setText(StatusView::runStateText(r));
 }
 
-void TFoAnlagenstatus::ShowLiveValues(const PlantStatus& s)
+void TFoAnlagenstatus::showLiveValues(const PlantStatus& s)
 {
-    ui_.EdUhr->setText(s.ClockText);
-    const bool module = station_->Config().ModuleStation;
+    m_ui.EdUhr->setText(s.ClockText);
+    const bool module = m_station->config().ModuleStation;
     for (int i = 0; i < 10; ++i) {
-        SetLive(ui_.live[AnlagenstatusControls::TempRegler][i], s.Regulator[i]);
-        SetLive(ui_.live[AnlagenstatusControls::TempIst][i], s.Measured[i]);
-        SetLive(ui_.live[AnlagenstatusControls::IdA][i], s.IdrmA[i]);
-        SetLive(ui_.live[AnlagenstatusControls::IrA][i], s.IrrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempRegler][i], s.Regulator[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempIst][i], s.Measured[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IdA][i], s.IdrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IrA][i], s.IrrmA[i]);
         if (module) {
-            SetLive(ui_.live[AnlagenstatusControls::IdB][i], s.IdrmB[i]);
-            SetLive(ui_.live[AnlagenstatusControls::IrB][i], s.IrrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IdB][i], s.IdrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IrB][i], s.IrrmB[i]);
         }
     }
-    ui_.EdSumme1->setText(QString::number(s.Sum1));
-    ui_.EdSumme2->setText(QString::number(s.Sum2));
-    ui_.EdUD->setText(QString::number(s.Udrm));
-    ui_.EdUR->setText(QString::number(s.Urrm));
+    m_ui.EdSumme1->setText(QString::number(s.Sum1));
+    m_ui.EdSumme2->setText(QString::number(s.Sum2));
+    m_ui.EdUD->setText(QString::number(s.Udrm));
+    m_ui.EdUR->setText(QString::number(s.Urrm));
 }
 
-void TFoAnlagenstatus::RefreshOrderDisplay()
+void TFoAnlagenstatus::refreshOrderDisplay()
 {
-    QVector<QLineEdit*> fields{ui_.EdMessNr,    ui_.EdChargenNr,    ui_.EdBediener,
-                               ui_.EdStatus,    ui_.EdTestbeginn,   ui_.EdGesamtlaufzeit,
-                               ui_.EdSpeichern, ui_.EdRestlaufzeit, ui_.EdDatensaetze};
-    if (station_->OrderNumberField().isEmpty()) {
+    QVector<QLineEdit*> fields{m_ui.EdMessNr,    m_ui.EdChargenNr,    m_ui.EdBediener,
+                               m_ui.EdStatus,    m_ui.EdTestbeginn,   m_ui.EdGesamtlaufzeit,
+                               m_ui.EdSpeichern, m_ui.EdRestlaufzeit, m_ui.EdDatensaetze};
+    if (m_station->orderNumberField().isEmpty()) {
         for (QLineEdit* f : fields)
             f->clear();
         return;
     }
-    const OrderDisplayTexts t = StatusView::Order(station_->Header(), station_->RunState());
+    const OrderDisplayTexts t = StatusView::order(m_station->header(), m_station->RunState());
     const QStringList texts{t.number,     t.batch,         t.operatorName, t.status, t.testStart,
                             t.totalHours, t.storeInterval, t.remaining,    t.records};
     for (int i = 0; i < fields.size(); ++i)
         fields[i]->setText(texts[i]);
 }
 
-void TFoAnlagenstatus::RefreshSettingsControls()
+void TFoAnlagenstatus::refreshSettingsControls()
 {
-    const ManualSettings& m = control_->Settings();
+    const ManualSettings& m = m_control->settings();
     {
-        const QSignalBlocker b1(ui_.EdGenkonfig), b2(ui_.EdTemp), b3(ui_.EdSpannung),
-            b4(ui_.EdImax), b5(ui_.EdImaxGes), b6(ui_.EdRampe), b7(ui_.ChSpannungsrampe),
-            b8(ui_.ChSpannungWennTemp), b9(ui_.ChTempInStufen), b10(ui_.ChDutTemp),
-            b11(ui_.ChKuehlen_bei_Ende), b12(ui_.ChAbschalten_JEDEC);
-        ui_.EdGenkonfig->setCurrentIndex(m.Generator);
-        ui_.EdTemp->setValue(m.SetTemperature);
-        ui_.EdSpannung->setValue(int(RoundHalfEven(m.SetVoltage)));
-        ui_.EdImax->setValue(m.MaxCurrent);
-        ui_.EdImaxGes->setValue(int(RoundHalfEven(m.MaxCurrentTotal)));
-        ui_.EdRampe->setValue(m.RampValue);
-        ui_.ChSpannungsrampe->setChecked(m.VoltageRamp);
-        ui_.ChSpannungWennTemp->setChecked(m.VoltageWhenTemperature);
-        ui_.ChTempInStufen->setChecked(m.TemperatureInSteps);
-        ui_.ChDutTemp->setChecked(m.RegulateDutTemperature);
-        ui_.ChKuehlen_bei_Ende->setChecked(station_->CoolOnStop());
-        ui_.ChAbschalten_JEDEC->setChecked(station_->SwitchOffJedec());
+        const QSignalBlocker b1(m_ui.EdGenkonfig), b2(m_ui.EdTemp), b3(m_ui.EdSpannung),
+            b4(m_ui.EdImax), b5(m_ui.EdImaxGes), b6(m_ui.EdRampe), b7(m_ui.ChSpannungsrampe),
+            b8(m_ui.ChSpannungWennTemp), b9(m_ui.ChTempInStufen), b10(m_ui.ChDutTemp),
+            b11(m_ui.ChKuehlen_bei_Ende), b12(m_ui.ChAbschalten_JEDEC);
+        m_ui.EdGenkonfig->setCurrentIndex(m.Generator);
+        m_ui.EdTemp->setValue(m.SetTemperature);
+        m_ui.EdSpannung->setValue(int(roundHalfEven(m.SetVoltage)));
+        m_ui.EdImax->setValue(m.MaxCurrent);
+        m_ui.EdImaxGes->setValue(int(roundHalfEven(m.MaxCurrentTotal)));
+        m_ui.EdRampe->setValue(m.RampValue);
+        m_ui.ChSpannungsrampe->setChecked(m.VoltageRamp);
+        m_ui.ChSpannungWennTemp->setChecked(m.VoltageWhenTemperature);
+        m_ui.ChTempInStufen->setChecked(m.TemperatureInSteps);
+        m_ui.ChDutTemp->setChecked(m.RegulateDutTemperature);
+        m_ui.ChKuehlen_bei_Ende->setChecked(m_station->coolOnStop());
+        m_ui.ChAbschalten_JEDEC->setChecked(m_station->switchOffJedec());
     }
     // The controls hold values within their ranges; what is sent is what they show.
-    TakeSettingsFromControls();
+    takeSettingsFromControls();
 }
 
-void TFoAnlagenstatus::TakeSettingsFromControls()
+void TFoAnlagenstatus::takeSettingsFromControls()
 {
     ManualSettings m;
-    m.Generator = qMax(0, ui_.EdGenkonfig->currentIndex());
-    m.SetTemperature = ui_.EdTemp->value();
-    m.SetVoltage = ui_.EdSpannung->value();
-    m.MaxCurrent = ui_.EdImax->value();
-    m.MaxCurrentTotal = ui_.EdImaxGes->value();
-    m.TemperatureInSteps = ui_.ChTempInStufen->isChecked();
-    m.VoltageWhenTemperature = ui_.ChSpannungWennTemp->isChecked();
-    m.VoltageRamp = ui_.ChSpannungsrampe->isChecked();
-    m.RampValue = ui_.EdRampe->value();
-    m.RegulateDutTemperature = ui_.ChDutTemp->isChecked();
-    control_->SetSettings(m);
+    m.Generator = qMax(0, m_ui.EdGenkonfig->currentIndex());
+    m.SetTemperature = m_ui.EdTemp->value();
+    m.SetVoltage = m_ui.EdSpannung->value();
+    m.MaxCurrent = m_ui.EdImax->value();
+    m.MaxCurrentTotal = m_ui.EdImaxGes->value();
+    m.TemperatureInSteps = m_ui.ChTempInStufen->isChecked();
+    m.VoltageWhenTemperature = m_ui.ChSpannungWennTemp->isChecked();
+    m.VoltageRamp = m_ui.ChSpannungsrampe->isChecked();
+    m.RampValue = m_ui.EdRampe->value();
+    m.RegulateDutTemperature = m_ui.ChDutTemp->isChecked();
+    m_control->setSettings(m);
 }
 
 void TFoAnlagenstatus::RefreshOrderList()
 {
-    const QStringList numbers = control_->RefreshOrderList();
-    QComboBox* box = ui_.LookupAuftrag;
+    const QStringList numbers = m_control->RefreshOrderList();
+    QComboBox* box = m_ui.LookupAuftrag;
     const QSignalBlocker b(box);
     const QString text = box->currentText();
     box->clear();
@@ -309,15 +310,15 @@ void TFoAnlagenstatus::closeEvent(QCloseEvent* event)
 
 void TFoAnlagenstatus::FormClose()
 {
-    if (closed_ || !station_)
+    if (m_closed || !m_station)
         return;
-    closed_ = true;
-    errorPanelTimer_.stop();
-    const QString section = station_->Config().Identifier;
+    m_closed = true;
+    m_errorPanelTimer.stop();
+    const QString section = m_station->config().Identifier;
     IniWriteInteger(section, "left", x());
     IniWriteInteger(section, "top", y());
     IniClose();
-    station_->Shutdown();
+    m_station->shutdown();
 }
 
 bool TFoAnlagenstatus::eventFilter(QObject* watched, QEvent* event)
@@ -331,9 +332,9 @@ bool TFoAnlagenstatus::eventFilter(QObject* watched, QEvent* event)
     }
     // A click on the enabled picker reads the order list again, so orders created meanwhile
     // by the administration program appear.
-    if (event->type() == QEvent::MouseButtonPress && ui_.LookupAuftrag &&
-        ui_.LookupAuftrag->isEnabled() &&
-        (watched == ui_.LookupAuftrag || watched == ui_.LookupAuftrag->lineEdit()))
+    if (event->type() == QEvent::MouseButtonPress && m_ui.LookupAuftrag &&
+        m_ui.LookupAuftrag->isEnabled() &&
+        (watched == m_ui.LookupAuftrag || watched == m_ui.LookupAuftrag->lineEdit()))
         RefreshOrderList();
     return QWidget::eventFilter(watched, event);
 }

@@ -23,11 +23,11 @@ public:
     // identifier, and the program ends without a word.
     bool FormCreate(const QStringList& arguments);
     // The data module arrives after the window.
-    void SetStore(OrderStore* store);
-    StrandStation* Station() const { return station_; }
-    RunControl* Control() const { return control_; }
-    const AnlagenstatusControls& Controls() const { return ui_; }
-    QString CaptionText() const;
+    void setStore(OrderStore* store);
+    StrandStation* station() const { return m_station; }
+    RunControl* control() const { return m_control; }
+    const AnlagenstatusControls& controls() const { return m_ui; }
+    QString captionText() const;
 
     void ShowErrorPanel(const QString& message);
     void RefreshStatusLabel();
@@ -39,16 +39,16 @@ protected:
 
 private:
     void FormClose();
-    void Bind();
-    void ShowLiveValues(const PlantStatus& status);
-    void RefreshOrderDisplay();
-    void RefreshSettingsControls();
-    void TakeSettingsFromControls();
+    void bind();
+    void showLiveValues(const PlantStatus& status);
+    void refreshOrderDisplay();
+    void refreshSettingsControls();
+    void takeSettingsFromControls();
     void RefreshOrderList();
 
-    AnlagenstatusControls ui_;
-    StrandStation* station_ = nullptr;
-    RunControl* control_ = nullptr;
-    QTimer errorPanelTimer_;
-    bool closed_ = false;
+    AnlagenstatusControls m_ui;
+    StrandStation* m_station = nullptr;
+    RunControl* m_control = nullptr;
+    QTimer m_errorPanelTimer;
+    bool m_closed = false;
 };

@@ -12,22 +12,22 @@ ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
 ChildProcess::~ChildProcess()
 {
     // A child still watched here ends with us; released children are no longer ours.
-    if (process_) {
-        process_->disconnect(this);
-        process_->kill();
-        process_->waitForFinished(2000);
-        delete process_;
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(2000);
+        delete m_process;
     }
 }
 
-bool ChildProcess::Start(const QString& program, const QStringList& arguments,
+bool ChildProcess::start(const QString& program, const QStringList& arguments,
                          const QString& workDir)
 {
-    if (IsRunning())
+    if (isRunning())
         return false;
-    if (process_)
-        process_->deleteLater(); // may be inside its own end report
-    process_ = nullptr;
+    if (m_process)
+        m_process->deleteLater(); // may be inside its own end report
+    m_process = nullptr;
     if (program.isEmpty())
         return false;
     if (!workDir.isEmpty() && !QFileInfo(workDir).isDir())
@@ -46,40 +46,40 @@ bool ChildProcess::Start(const QString& program, const QStringList& arguments,
     p->setChildProcessModifier([] { ::setsid(); });
 #endif
     connect(p, &QProcess::finished, this, [this, p](int exitCode, QProcess::ExitStatus) {
-        if (p != process_)
+        if (p != m_process)
             return;
-        emit Ended(exitCode);
+        emit ended(exitCode);
     });
     p->start();
     if (!p->waitForStarted(10000)) {
         delete p;
         return false;
     }
-    process_ = p;
+    m_process = p;
     return true;
 }
 
-void ChildProcess::Terminate()
+void ChildProcess::terminate()
 {
-    if (process_ && process_->state() != QProcess::NotRunning)
-        process_->kill();
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->kill();
 }
 
-void ChildProcess::Release()
+void ChildProcess::release()
 {
-    if (!process_)
+    if (!m_process)
         return;
     // Deliberately left alive: destroying a running QProcess would kill its child.
-    process_->disconnect(this);
-    process_ = nullptr;
+    m_process->disconnect(this);
+    m_process = nullptr;
 }
 
-bool ChildProcess::IsRunning() const
+bool ChildProcess::isRunning() const
 {
-    return process_ && process_->state() != QProcess::NotRunning;
+    return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-qint64 ChildProcess::ProcessId() const
+qint64 ChildProcess::processId() const
 {
-    return process_ ? process_->processId() : 0;
+    return m_process ? m_process->processId() : 0;
 }

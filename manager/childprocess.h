@@ -16,18 +16,18 @@ public:
     ~ChildProcess() override;
 
     // Starts program with arguments in workDir; false when the program could not be started.
-    bool Start(const QString& program, const QStringList& arguments, const QString& workDir);
+    bool start(const QString& program, const QStringList& arguments, const QString& workDir);
     // Hard termination; errors (the child has already ended) are ignored.
-    void Terminate();
+    void terminate();
     // Stops watching without terminating: the child keeps running after the launcher ends.
-    void Release();
-    bool IsRunning() const;
-    qint64 ProcessId() const;
+    void release();
+    bool isRunning() const;
+    qint64 processId() const;
 
 signals:
     // Delivered on the thread that owns this object, with the child's exit code.
-    void Ended(int exitCode);
+    void ended(int exitCode);
 
 private:
-    QProcess* process_ = nullptr;
+    QProcess* m_process = nullptr;
 };

@@ -15,65 +15,65 @@
 Launcher::Launcher(QObject* parent) : QObject(parent)
 {
     for (int i = 0; i < StrandCount; ++i) {
-        strands_[i] = new ChildProcess(this);
-        connect(strands_[i], &ChildProcess::Ended, this,
-                [this, i](int) { SetStrandRunning(i + 1, false); });
+        m_strands[i] = new ChildProcess(this);
+        connect(m_strands[i], &ChildProcess::ended, this,
+                [this, i](int) { setStrandRunning(i + 1, false); });
     }
-    evaluation_ = new ChildProcess(this);
-    connect(evaluation_, &ChildProcess::Ended, this, [this](int) {
-        evaluationRunning_ = false;
-        emit RunningChanged();
+    m_evaluation = new ChildProcess(this);
+    connect(m_evaluation, &ChildProcess::ended, this, [this](int) {
+        m_evaluationRunning = false;
+        emit runningChanged();
     });
 }
 
-void Launcher::ReadConfiguration()
+void Launcher::readConfiguration()
 {
     IniOpen();
-    evaluationRunning_ = false;
-    evaluationProgram_ = IniReadString("Programm", "Auswerteprogramm", "kelmeval");
-    evaluationProgramDir_ = IniReadString("Programm", "AuswerteprogrammPfad", "");
-    strandProgram_ = IniReadString("Programm", "Erfassungsprogramm", "kelmline");
-    strandProgramDir_ = IniReadString("Programm", "ErfassungsProgrammPfad", "");
+    m_evaluationRunning = false;
+    m_evaluationProgram = IniReadString("Programm", "Auswerteprogramm", "kelmeval");
+    m_evaluationProgramDir = IniReadString("Programm", "AuswerteprogrammPfad", "");
+    m_strandProgram = IniReadString("Programm", "Erfassungsprogramm", "kelmline");
+    m_strandProgramDir = IniReadString("Programm", "ErfassungsProgrammPfad", "");
     IniClose();
 }
 
-QString Launcher::StrandName(int n) const
+QString Launcher::strandName(int n) const
 {
     return n >= 1 && n <= StrandCount ? KelmStraenge()[n - 1].Name : QString();
 }
 
-bool Launcher::StrandActive(int n) const
+bool Launcher::strandActive(int n) const
 {
     return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Active;
 }
 
-bool Launcher::StrandRunning(int n) const
+bool Launcher::strandRunning(int n) const
 {
     return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Running;
 }
 
-void Launcher::SetStrandRunning(int n, bool on)
+void Launcher::setStrandRunning(int n, bool on)
 {
     KelmStraenge()[n - 1].Running = on;
-    emit RunningChanged();
+    emit runningChanged();
 }
 
-bool Launcher::AnyRunning() const
+bool Launcher::anyRunning() const
 {
-    if (evaluationRunning_)
+    if (m_evaluationRunning)
         return true;
     for (int n = 1; n <= StrandCount; ++n)
-        if (StrandRunning(n))
+        if (strandRunning(n))
             return true;
     return false;
 }
 
-QString Launcher::WorkDirOr(const QString& dir)
+QString Launcher::workDirOr(const QString& dir)
 {
     return dir.isEmpty() ? AppPath() : dir;
 }
 
-QString Launcher::ResolveProgram(const QString& name)
+QString Launcher::resolveProgram(const QString& name)
 {
     if (name.isEmpty())
         return name;
@@ -91,93 +91,93 @@ QString Launcher::ResolveProgram(const QString& name)
     return direct;
 }
 
-Launcher::Command Launcher::StrandCommand(int n) const
+Launcher::Command Launcher::strandCommand(int n) const
 {
     Command c;
-    c.program = ResolveProgram(strandProgram_);
+    c.program = resolveProgram(m_strandProgram);
     // A name without identifier characters leaves the command line without argument.
     const QString id = KelmStraenge()[n - 1].Identifier;
     if (!id.isEmpty())
         c.arguments = QStringList{id};
-    c.workDir = WorkDirOr(strandProgramDir_);
+    c.workDir = workDirOr(m_strandProgramDir);
     return c;
 }
 
-Launcher::Command Launcher::EvaluationCommand() const
+Launcher::Command Launcher::evaluationCommand() const
 {
     Command c;
     // The setting is a command line; a name that exists as it stands is taken whole.
-    const QString whole = ResolveProgram(evaluationProgram_);
+    const QString whole = resolveProgram(m_evaluationProgram);
     if (QFileInfo(whole).isFile()) {
         c.program = whole;
     } else {
-        QStringList parts = QProcess::splitCommand(evaluationProgram_);
+        QStringList parts = QProcess::splitCommand(m_evaluationProgram);
         if (!parts.isEmpty())
-            c.program = ResolveProgram(parts.takeFirst());
+            c.program = resolveProgram(parts.takeFirst());
         c.arguments = parts;
     }
-    c.workDir = WorkDirOr(evaluationProgramDir_);
+    c.workDir = workDirOr(m_evaluationProgramDir);
     return c;
 }
 
-void Launcher::ToggleStrand(int n)
+void Launcher::toggleStrand(int n)
 {
     if (n < 1 || n > StrandCount)
         return;
-    if (StrandRunning(n)) {
-        strands_[n - 1]->Terminate(); // the flag falls with the end report
+    if (strandRunning(n)) {
+        m_strands[n - 1]->terminate(); // the flag falls with the end report
         return;
     }
-    const Command c = StrandCommand(n);
-    if (strands_[n - 1]->Start(c.program, c.arguments, c.workDir))
-        SetStrandRunning(n, true);
+    const Command c = strandCommand(n);
+    if (m_strands[n - 1]->start(c.program, c.arguments, c.workDir))
+        setStrandRunning(n, true);
 }
 
-void Launcher::ToggleEvaluation()
+void Launcher::toggleEvaluation()
 {
-    if (evaluationRunning_) {
-        evaluation_->Terminate();
+    if (m_evaluationRunning) {
+        m_evaluation->terminate();
         return;
     }
-    const Command c = EvaluationCommand();
-    if (evaluation_->Start(c.program, c.arguments, c.workDir)) {
-        evaluationRunning_ = true;
-        emit RunningChanged();
+    const Command c = evaluationCommand();
+    if (m_evaluation->start(c.program, c.arguments, c.workDir)) {
+        m_evaluationRunning = true;
+        emit runningChanged();
     }
 }
 
-void Launcher::CloseChildren()
+void Launcher::closeChildren()
 {
-    if (!AnyRunning())
+    if (!anyRunning())
         return;
-    if (AskYesNo(ManagerText(ManagerTextId::EndChildProgramsQuestion)))
-        TerminateAll();
+    if (AskYesNo(managerText(ManagerTextId::EndChildProgramsQuestion)))
+        terminateAll();
     else
-        ReleaseAll();
+        releaseAll();
 }
 
-void Launcher::TerminateAll()
+void Launcher::terminateAll()
 {
-    if (evaluationRunning_)
-        evaluation_->Terminate();
+    if (m_evaluationRunning)
+        m_evaluation->terminate();
     for (int n = 1; n <= StrandCount; ++n)
-        if (StrandRunning(n))
-            strands_[n - 1]->Terminate();
+        if (strandRunning(n))
+            m_strands[n - 1]->terminate();
 }
 
-void Launcher::ReleaseAll()
+void Launcher::releaseAll()
 {
-    evaluation_->Release();
-    for (auto* s : strands_)
-        s->Release();
+    m_evaluation->release();
+    for (auto* s : m_strands)
+        s->release();
 }
 
-qint64 Launcher::StrandProcessId(int n) const
+qint64 Launcher::strandProcessId(int n) const
 {
-    return n >= 1 && n <= StrandCount ? strands_[n - 1]->ProcessId() : 0;
+    return n >= 1 && n <= StrandCount ? m_strands[n - 1]->processId() : 0;
 }
 
-qint64 Launcher::EvaluationProcessId() const
+qint64 Launcher::evaluationProcessId() const
 {
-    return evaluation_->ProcessId();
+    return m_evaluation->processId();
 }

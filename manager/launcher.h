@@ -23,49 +23,49 @@ public:
     explicit Launcher(QObject* parent = nullptr);
 
     // Reads the four keys of section "Programm" and clears the evaluation flag.
-    void ReadConfiguration();
+    void readConfiguration();
 
-    QString EvaluationProgram() const { return evaluationProgram_; }
-    QString EvaluationProgramDir() const { return evaluationProgramDir_; }
-    QString StrandProgram() const { return strandProgram_; }
-    QString StrandProgramDir() const { return strandProgramDir_; }
+    QString EvaluationProgram() const { return m_evaluationProgram; }
+    QString EvaluationProgramDir() const { return m_evaluationProgramDir; }
+    QString StrandProgram() const { return m_strandProgram; }
+    QString StrandProgramDir() const { return m_strandProgramDir; }
 
     // Strands are numbered 1 to 4.
-    QString StrandName(int n) const;
-    bool StrandActive(int n) const;
-    bool StrandRunning(int n) const;
-    bool EvaluationRunning() const { return evaluationRunning_; }
-    bool AnyRunning() const;
+    QString strandName(int n) const;
+    bool strandActive(int n) const;
+    bool strandRunning(int n) const;
+    bool EvaluationRunning() const { return m_evaluationRunning; }
+    bool anyRunning() const;
 
-    Command StrandCommand(int n) const;
-    Command EvaluationCommand() const;
+    Command strandCommand(int n) const;
+    Command evaluationCommand() const;
 
     // Starts the child when its flag is clear, else terminates it hard without a question.
-    void ToggleStrand(int n);
-    void ToggleEvaluation();
+    void toggleStrand(int n);
+    void toggleEvaluation();
 
     // Closing: asks whether the running children end with the launcher; on No they are
     // released and keep running after it.
-    void CloseChildren();
-    void TerminateAll();
-    void ReleaseAll();
+    void closeChildren();
+    void terminateAll();
+    void releaseAll();
 
-    qint64 StrandProcessId(int n) const;
-    qint64 EvaluationProcessId() const;
+    qint64 strandProcessId(int n) const;
+    qint64 evaluationProcessId() const;
 
     // A program name without a directory is looked for next to our own executable; a
     // Windows name ("kelmline.exe") finds its Linux sibling ("kelmline").
-    static QString ResolveProgram(const QString& name);
+    static QString resolveProgram(const QString& name);
 
 signals:
-    void RunningChanged();
+    void runningChanged();
 
 private:
-    void SetStrandRunning(int n, bool on);
-    static QString WorkDirOr(const QString& dir);
+    void setStrandRunning(int n, bool on);
+    static QString workDirOr(const QString& dir);
 
-    QString evaluationProgram_, evaluationProgramDir_, strandProgram_, strandProgramDir_;
-    bool evaluationRunning_ = false;
-    ChildProcess* strands_[StrandCount] = {};
-    ChildProcess* evaluation_ = nullptr;
+    QString m_evaluationProgram, m_evaluationProgramDir, m_strandProgram, m_strandProgramDir;
+    bool m_evaluationRunning = false;
+    ChildProcess* m_strands[StrandCount] = {};
+    ChildProcess* m_evaluation = nullptr;
 };

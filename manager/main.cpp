@@ -15,8 +15,8 @@ int main(int argc, char** argv)
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
-    const auto fontList = fonts.ApplicationCreated();
-    InstallUiNotifyHandlers();
+    const auto fontList = fonts.applicationCreated();
+    installUiNotifyHandlers();
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
     LoadConfiguration();
@@ -28,15 +28,15 @@ int main(int argc, char** argv)
     TFoMain launcher(dm, nullptr);
     // Destroyed before the launcher, its parent.
     std::unique_ptr<TFoVorgabenMessreihe> editor;
-    launcher.SetEditorFactory([&] {
+    launcher.setEditorFactory([&] {
         editor = std::make_unique<TFoVorgabenMessreihe>(dm, &launcher);
         return editor.get();
     });
-    fonts.Wait();
+    fonts.wait();
     ShowProbe::watch(&launcher);
     launcher.show();
     const int rc = app.exec();
-    SetAppClosing(true);
-    LogShutdown();
+    setAppClosing(true);
+    logShutdown();
     return rc;
 }

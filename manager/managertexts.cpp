@@ -2,7 +2,7 @@
 
 #include "translationcore.h"
 
-const QVector<ManagerTextEntry>& ManagerTexts()
+const QVector<ManagerTextEntry>& managerTexts()
 {
     static const QVector<ManagerTextEntry> table = {
         {ManagerTextId::DeleteOrderQuestion,
@@ -24,11 +24,11 @@ const QVector<ManagerTextEntry>& ManagerTexts()
     return table;
 }
 
-QString ManagerText(ManagerTextId id)
+QString managerText(ManagerTextId id)
 {
-    for (const ManagerTextEntry& e : ManagerTexts()) {
+    for (const ManagerTextEntry& e : managerTexts()) {
         if (e.id == id)
-            return LoadMessageText(int(id), e.builtIn);
+            return loadMessageText(int(id), e.builtIn);
     }
     return QString();
 }

@@ -20,6 +20,6 @@ struct ManagerTextEntry {
     QString builtIn; // German; "<BR>" breaks the line
 };
 
-const QVector<ManagerTextEntry>& ManagerTexts();
+const QVector<ManagerTextEntry>& managerTexts();
 // The text of the current language file, else the built-in one.
-QString ManagerText(ManagerTextId id);
+QString managerText(ManagerTextId id);

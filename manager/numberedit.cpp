@@ -6,7 +6,7 @@
 #include <QRegularExpressionValidator>
 
 NumberEdit::NumberEdit(const QString& format, int decimals, QWidget* parent)
-    : QLineEdit(parent), format_(format), decimals_(decimals)
+    : QLineEdit(parent), m_format(format), m_decimals(decimals)
 {
     setAlignment(Qt::AlignRight);
     setValidator(new QRegularExpressionValidator(
@@ -14,44 +14,44 @@ NumberEdit::NumberEdit(const QString& format, int decimals, QWidget* parent)
                                         : QStringLiteral("[-+]?\\d{0,12}")),
         this));
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (confirming_ || isReadOnly())
+        if (m_confirming || isReadOnly())
             return;
-        confirming_ = true;
-        emit Confirmed(text());
-        confirming_ = false;
+        m_confirming = true;
+        emit confirmed(text());
+        m_confirming = false;
     });
 }
 
-void NumberEdit::SetValue(const QVariant& value)
+void NumberEdit::setValue(const QVariant& value)
 {
-    value_ = value;
-    ShowValue(hasFocus());
+    m_value = value;
+    showValue(hasFocus());
 }
 
-void NumberEdit::ShowValue(bool editing)
+void NumberEdit::showValue(bool editing)
 {
-    if (value_.isNull()) {
+    if (m_value.isNull()) {
         setText(QString());
         return;
     }
-    const double v = value_.toDouble();
+    const double v = m_value.toDouble();
     if (editing && !isReadOnly()) {
-        QString t = QString::number(v, 'f', decimals_);
-        t.replace('.', DecimalSeparator());
+        QString t = QString::number(v, 'f', m_decimals);
+        t.replace('.', decimalSeparator());
         setText(t);
     } else {
-        setText(FieldFormat::Format(v, format_));
+        setText(FieldFormat::format(v, m_format));
     }
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event)
 {
-    ShowValue(true);
+    showValue(true);
     QLineEdit::focusInEvent(event);
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event); // confirms the entry first
-    ShowValue(false);
+    showValue(false);
 }

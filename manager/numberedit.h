@@ -11,21 +11,21 @@ class NumberEdit : public QLineEdit
 public:
     NumberEdit(const QString& format, int decimals, QWidget* parent = nullptr);
 
-    void SetValue(const QVariant& value);
-    QVariant Value() const { return value_; }
+    void setValue(const QVariant& value);
+    QVariant value() const { return m_value; }
 
 signals:
-    void Confirmed(const QString& entry);
+    void confirmed(const QString& entry);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void ShowValue(bool editing);
+    void showValue(bool editing);
 
-    QString format_;
-    int decimals_;
-    QVariant value_;
-    bool confirming_ = false;
+    QString m_format;
+    int m_decimals;
+    QVariant m_value;
+    bool m_confirming = false;
 };

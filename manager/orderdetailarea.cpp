@@ -18,7 +18,7 @@
 namespace
 {
 
-QLabel* RichLabel(const QString& html)
+QLabel* richLabel(const QString& html)
 {
     auto* l = new QLabel(html);
     l->setTextFormat(Qt::RichText);
@@ -28,96 +28,96 @@ QLabel* RichLabel(const QString& html)
 } // namespace
 
 OrderDetailArea::OrderDetailArea(OrderEditor& editor, QWidget* parent)
-    : QWidget(parent), editor_(editor)
+    : QWidget(parent), m_editor(editor)
 {
     auto* detail = new QGridLayout(this);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setHorizontalSpacing(8);
-    detail->addWidget(BuildOrderBox(), 0, 0, 2, 1);
-    detail->addWidget(BuildValuesBox(), 0, 1, 2, 1);
-    detail->addWidget(BuildDeviceBox('A'), 0, 2, 2, 1);
-    detail->addWidget(BuildDeviceBox('B'), 0, 3, 2, 1);
-    detail->addWidget(BuildOptionsBox(), 2, 0, 1, 4);
+    detail->addWidget(buildOrderBox(), 0, 0, 2, 1);
+    detail->addWidget(buildValuesBox(), 0, 1, 2, 1);
+    detail->addWidget(buildDeviceBox('A'), 0, 2, 2, 1);
+    detail->addWidget(buildDeviceBox('B'), 0, 3, 2, 1);
+    detail->addWidget(buildOptionsBox(), 2, 0, 1, 4);
 }
 
-void OrderDetailArea::FillPickLists()
+void OrderDetailArea::fillPickLists()
 {
-    picks_["GENERATORKONFIG"]->addItems(editor_.ConfigurationNames());
-    picks_["STRANG"]->addItems(editor_.StrandIdentifiers());
-    picks_["STATUS"]->addItems(OrderEditor::StatusChoices());
+    m_picks["GENERATORKONFIG"]->addItems(m_editor.configurationNames());
+    m_picks["STRANG"]->addItems(m_editor.strandIdentifiers());
+    m_picks["STATUS"]->addItems(OrderEditor::statusChoices());
 }
 
-void OrderDetailArea::SetOperators(const QStringList& names)
+void OrderDetailArea::setOperators(const QStringList& names)
 {
-    refreshing_ = true;
-    QComboBox* ops = picks_["BEDIENER"];
+    m_refreshing = true;
+    QComboBox* ops = m_picks["BEDIENER"];
     ops->clear();
     ops->addItems(names);
-    refreshing_ = false;
+    m_refreshing = false;
 }
 
-void OrderDetailArea::FocusOrderNumber()
+void OrderDetailArea::focusOrderNumber()
 {
-    texts_["MESSNR"]->setFocus();
-    texts_["MESSNR"]->selectAll();
+    m_texts["MESSNR"]->setFocus();
+    m_texts["MESSNR"]->selectAll();
 }
 
-QWidget* OrderDetailArea::BuildOrderBox()
+QWidget* OrderDetailArea::buildOrderBox()
 {
     auto* box = new QGroupBox(QStringLiteral("Auftrag"));
     auto* f = new QFormLayout(box);
-    f->addRow(QStringLiteral("Mess-Nr."), AddText("MESSNR"));
-    f->addRow(QStringLiteral("Chargen-Nr."), AddText("CHARGENNR"));
-    date_ = new QDateEdit;
-    date_->setObjectName("DATUM");
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-    connect(date_, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!refreshing_ && !editor_.SetDate(d))
-            RefreshValues();
+    f->addRow(QStringLiteral("Mess-Nr."), addText("MESSNR"));
+    f->addRow(QStringLiteral("Chargen-Nr."), addText("CHARGENNR"));
+    m_date = new QDateEdit;
+    m_date->setObjectName("DATUM");
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (!m_refreshing && !m_editor.setDate(d))
+            refreshValues();
     });
-    f->addRow(QStringLiteral("Testbeginn"), date_);
-    f->addRow(QStringLiteral("Bediener"), AddPick("BEDIENER"));
-    f->addRow(QStringLiteral("Test-Status"), AddPick("STATUS"));
-    f->addRow(QStringLiteral("Prüfstrang"), AddPick("STRANG"));
-    f->addRow(QStringLiteral("Datensätze"), AddDisplay("ANZAHLDATENSAETZE", ",0"));
-    f->addRow(QStringLiteral("Bauelement"), AddText("BAUELEMENT"));
-    count_ = new QSpinBox;
-    count_->setObjectName("ANZ_ELEMENTE");
-    count_->setRange(1, 2);
-    connect(count_, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!refreshing_ && !editor_.SetElementCount(v))
-            RefreshValues();
+    f->addRow(QStringLiteral("Testbeginn"), m_date);
+    f->addRow(QStringLiteral("Bediener"), addPick("BEDIENER"));
+    f->addRow(QStringLiteral("Test-Status"), addPick("STATUS"));
+    f->addRow(QStringLiteral("Prüfstrang"), addPick("STRANG"));
+    f->addRow(QStringLiteral("Datensätze"), addDisplay("ANZAHLDATENSAETZE", ",0"));
+    f->addRow(QStringLiteral("Bauelement"), addText("BAUELEMENT"));
+    m_count = new QSpinBox;
+    m_count->setObjectName("ANZ_ELEMENTE");
+    m_count->setRange(1, 2);
+    connect(m_count, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_refreshing && !m_editor.setElementCount(v))
+            refreshValues();
     });
-    f->addRow(QStringLiteral("Anzahl"), count_);
-    f->addRow(QStringLiteral("Pellet"), AddText("PELLET"));
-    comment_ = new QPlainTextEdit;
-    comment_->setObjectName("KOMMENTAR");
-    comment_->setTabChangesFocus(true);
-    comment_->setMinimumHeight(60);
-    connect(comment_, &QPlainTextEdit::textChanged, this, [this] {
-        if (refreshing_)
+    f->addRow(QStringLiteral("Anzahl"), m_count);
+    f->addRow(QStringLiteral("Pellet"), addText("PELLET"));
+    m_comment = new QPlainTextEdit;
+    m_comment->setObjectName("KOMMENTAR");
+    m_comment->setTabChangesFocus(true);
+    m_comment->setMinimumHeight(60);
+    connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_refreshing)
             return;
-        if (!editor_.StartEditing())
-            return RefreshValues();
+        if (!m_editor.startEditing())
+            return refreshValues();
         // Written as typed so that saving from the command bar takes the whole comment.
-        const QString text = comment_->toPlainText();
-        editor_.SetText("KOMMENTAR", text);
-        if (text.size() > OrderFields::TextWidth("KOMMENTAR"))
-            RefreshValues();
+        const QString text = m_comment->toPlainText();
+        m_editor.setText("KOMMENTAR", text);
+        if (text.size() > OrderFields::textWidth("KOMMENTAR"))
+            refreshValues();
     });
-    f->addRow(QStringLiteral("Kommentar"), comment_);
+    f->addRow(QStringLiteral("Kommentar"), m_comment);
     return box;
 }
 
-QWidget* OrderDetailArea::BuildValuesBox()
+QWidget* OrderDetailArea::buildValuesBox()
 {
     auto* box = new QGroupBox(QStringLiteral("Vorgaben"));
     auto* g = new QGridLayout(box);
     int row = 0;
     auto pair = [&](const QString& label, QWidget* w, const QString& label2 = {},
                     QWidget* w2 = nullptr) {
-        g->addWidget(RichLabel(label), row, 0);
+        g->addWidget(richLabel(label), row, 0);
         g->addWidget(w, row, 1);
         if (w2) {
             g->addWidget(new QLabel(label2), row, 2);
@@ -125,205 +125,205 @@ QWidget* OrderDetailArea::BuildValuesBox()
         }
         ++row;
     };
-    NumberEdit* total = AddNumber("DAUER_GESAMT_STD");
-    pair("Gesamtdauer", total, "Speichern", AddNumber("SPEICHERFREQ_GESAMT_MIN"));
-    pair("Anlaufphase", AddNumber("DAUER_1_STD"), "Speichern", AddNumber("SPEICHERFREQ_1_MIN"));
-    pair("Restdauer", AddDisplay("RESTLAUFZEIT", ",0.00 h"));
-    QComboBox* gen = AddPick("GENERATORKONFIG");
+    NumberEdit* total = addNumber("DAUER_GESAMT_STD");
+    pair("Gesamtdauer", total, "Speichern", addNumber("SPEICHERFREQ_GESAMT_MIN"));
+    pair("Anlaufphase", addNumber("DAUER_1_STD"), "Speichern", addNumber("SPEICHERFREQ_1_MIN"));
+    pair("Restdauer", addDisplay("RESTLAUFZEIT", ",0.00 h"));
+    QComboBox* gen = addPick("GENERATORKONFIG");
     pair("Generatorkonfiguration", gen);
-    pair("V<sub>DRM</sub>/V<sub>RRM</sub>", AddNumber("U_AUFDRUCK"));
-    pair("% V<sub>DRM</sub>/V<sub>RRM</sub>", AddNumber("PROZ_AUFDRUCK"));
-    pair("R<sub>th JC</sub>", AddNumber("R_THJC"));
-    pair("i<sub>max</sub>", AddNumber("I_RM_MAX"));
-    pair("T<sub>vj</sub>", AddNumber("T_VJ"));
-    pair("V<sub>D</sub>/V<sub>R</sub>", AddDisplay("U_S", ",0 V"));
-    pair("i<sub>max sum</sub>", AddNumber("I_RM_SUM_MAX"));
-    pair("T<sub>c</sub>", AddDisplay("T_C", ",0.0 °C"));
+    pair("V<sub>DRM</sub>/V<sub>RRM</sub>", addNumber("U_AUFDRUCK"));
+    pair("% V<sub>DRM</sub>/V<sub>RRM</sub>", addNumber("PROZ_AUFDRUCK"));
+    pair("R<sub>th JC</sub>", addNumber("R_THJC"));
+    pair("i<sub>max</sub>", addNumber("I_RM_MAX"));
+    pair("T<sub>vj</sub>", addNumber("T_VJ"));
+    pair("V<sub>D</sub>/V<sub>R</sub>", addDisplay("U_S", ",0 V"));
+    pair("i<sub>max sum</sub>", addNumber("I_RM_SUM_MAX"));
+    pair("T<sub>c</sub>", addDisplay("T_C", ",0.0 °C"));
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    connect(total, &NumberEdit::Confirmed, this,
-            [this](const QString& entry) { editor_.EdGesamtzeitspanneValidate(entry); });
+    connect(total, &NumberEdit::confirmed, this,
+            [this](const QString& entry) { m_editor.EdGesamtzeitspanneValidate(entry); });
     return box;
 }
 
-QWidget* OrderDetailArea::BuildDeviceBox(QChar side)
+QWidget* OrderDetailArea::buildDeviceBox(QChar side)
 {
     auto* box = new QGroupBox(QStringLiteral("Bauteile (%1)").arg(side));
     auto* g = new QGridLayout(box);
     g->setVerticalSpacing(2);
     for (int pos = 1; pos <= 10; ++pos) {
         QCheckBox* used =
-            AddCheck(OrderFields::DeviceColumn(pos, side, "USED"), QString::number(pos));
-        QLineEdit* name = AddText(OrderFields::DeviceColumn(pos, side, "NAME"));
+            addCheck(OrderFields::deviceColumn(pos, side, "USED"), QString::number(pos));
+        QLineEdit* name = addText(OrderFields::deviceColumn(pos, side, "NAME"));
         name->setMinimumWidth(120);
         g->addWidget(used, pos - 1, 0);
         g->addWidget(name, pos - 1, 1);
         if (side == 'B')
-            sideB_ << used << name;
+            m_sideB << used << name;
     }
     g->setRowStretch(10, 1);
     return box;
 }
 
-QWidget* OrderDetailArea::BuildOptionsBox()
+QWidget* OrderDetailArea::buildOptionsBox()
 {
     auto* box = new QGroupBox(QStringLiteral("Ablauf"));
     auto* g = new QGridLayout(box);
-    g->addWidget(AddCheck("TEMP_IN_STUFEN", "Temperatur in Stufen anfahren"), 0, 0);
-    QCheckBox* ramp = AddCheck("SPANNUNGSRAMPE", "Spannungsrampe");
+    g->addWidget(addCheck("TEMP_IN_STUFEN", "Temperatur in Stufen anfahren"), 0, 0);
+    QCheckBox* ramp = addCheck("SPANNUNGSRAMPE", "Spannungsrampe");
     g->addWidget(ramp, 0, 1);
-    g->addWidget(AddNumber("SPANNUNGSRAMPE_V_S"), 0, 2);
-    g->addWidget(AddCheck("TEMP_KORREKTUR", "DUT-Temperatur regeln"), 0, 3);
-    g->addWidget(AddCheck("SPANNUNG_WENN_TEMP", "Spannung wenn Temp erreicht"), 1, 0);
-    g->addWidget(AddCheck("KUEHLEN_AM_ENDE", "Kühlen bei Versuchsende"), 1, 1);
-    QCheckBox* jedec = AddCheck("ABSCHALTEN_JEDEC", "Abschalten nach JEDEC bei");
+    g->addWidget(addNumber("SPANNUNGSRAMPE_V_S"), 0, 2);
+    g->addWidget(addCheck("TEMP_KORREKTUR", "DUT-Temperatur regeln"), 0, 3);
+    g->addWidget(addCheck("SPANNUNG_WENN_TEMP", "Spannung wenn Temp erreicht"), 1, 0);
+    g->addWidget(addCheck("KUEHLEN_AM_ENDE", "Kühlen bei Versuchsende"), 1, 1);
+    QCheckBox* jedec = addCheck("ABSCHALTEN_JEDEC", "Abschalten nach JEDEC bei");
     g->addWidget(jedec, 1, 2);
-    g->addWidget(AddNumber("ABSCHALT_TEMP"), 1, 3);
+    g->addWidget(addNumber("ABSCHALT_TEMP"), 1, 3);
     g->setColumnStretch(4, 1);
     return box;
 }
 
-QLineEdit* OrderDetailArea::AddText(const QString& column)
+QLineEdit* OrderDetailArea::addText(const QString& column)
 {
     auto* e = new QLineEdit;
     e->setObjectName(column);
-    e->setMaxLength(OrderFields::TextWidth(column));
-    texts_.insert(column, e);
+    e->setMaxLength(OrderFields::textWidth(column));
+    m_texts.insert(column, e);
     connect(e, &QLineEdit::textEdited, this, [this] {
-        if (!editor_.StartEditing())
-            RefreshValues();
+        if (!m_editor.startEditing())
+            refreshValues();
     });
     connect(e, &QLineEdit::editingFinished, this, [this, e, column] {
-        if (refreshing_ || e->isReadOnly() || e->text() == editor_.Value(column).toString())
+        if (m_refreshing || e->isReadOnly() || e->text() == m_editor.value(column).toString())
             return;
-        editor_.SetText(column, e->text());
+        m_editor.setText(column, e->text());
     });
     return e;
 }
 
-NumberEdit* OrderDetailArea::AddNumber(const QString& column)
+NumberEdit* OrderDetailArea::addNumber(const QString& column)
 {
-    const OrderNumberField* f = OrderFields::NumberField(column);
+    const OrderNumberField* f = OrderFields::numberField(column);
     auto* e = new NumberEdit(f->format, f->decimals);
     e->setObjectName(column);
     e->setMinimumWidth(110);
-    numbers_.insert(column, e);
+    m_numbers.insert(column, e);
     connect(e, &QLineEdit::textEdited, this, [this] {
-        if (!editor_.StartEditing())
-            RefreshValues();
+        if (!m_editor.startEditing())
+            refreshValues();
     });
-    connect(e, &NumberEdit::Confirmed, this, [this, column](const QString& entry) {
-        if (!editor_.SetNumber(column, entry))
-            RefreshValues();
+    connect(e, &NumberEdit::confirmed, this, [this, column](const QString& entry) {
+        if (!m_editor.setNumber(column, entry))
+            refreshValues();
     });
     return e;
 }
 
-QComboBox* OrderDetailArea::AddPick(const QString& column)
+QComboBox* OrderDetailArea::addPick(const QString& column)
 {
     auto* c = new QComboBox;
     c->setObjectName(column);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(OrderFields::TextWidth(column));
+    c->lineEdit()->setMaxLength(OrderFields::textWidth(column));
     c->setMinimumWidth(170);
-    picks_.insert(column, c);
+    m_picks.insert(column, c);
     connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        lastPick_.clear();
-        if (!editor_.StartEditing())
-            RefreshValues();
+        m_lastPick.clear();
+        if (!m_editor.startEditing())
+            refreshValues();
     });
     connect(c->lineEdit(), &QLineEdit::editingFinished, this,
-            [this, c, column] { ConfirmPick(c, column); });
-    connect(c, &QComboBox::activated, this, [this, c, column] { ConfirmPick(c, column); });
+            [this, c, column] { confirmPick(c, column); });
+    connect(c, &QComboBox::activated, this, [this, c, column] { confirmPick(c, column); });
     return c;
 }
 
-void OrderDetailArea::ConfirmPick(QComboBox* box, const QString& column)
+void OrderDetailArea::confirmPick(QComboBox* box, const QString& column)
 {
-    if (refreshing_)
+    if (m_refreshing)
         return;
     const QString text = box->currentText();
     // Enter confirms twice (the line and the pick list); one entry is checked once.
     const QString entry = column + QChar('\n') + text;
-    if (text == editor_.Value(column).toString() || entry == lastPick_)
+    if (text == m_editor.value(column).toString() || entry == m_lastPick)
         return;
-    lastPick_ = entry;
-    if (editor_.ReadOnly() && !editor_.StartEditing())
-        return RefreshValues();
+    m_lastPick = entry;
+    if (m_editor.readOnly() && !m_editor.startEditing())
+        return refreshValues();
     if (column == "GENERATORKONFIG" || column == "STRANG") {
         // The refused entry stays in its field for correction; nothing is written.
-        if (!editor_.edGenkonfigValidate(picks_["GENERATORKONFIG"]->currentText(),
-                                         picks_["STRANG"]->currentText()))
+        if (!m_editor.edGenkonfigValidate(m_picks["GENERATORKONFIG"]->currentText(),
+                                          m_picks["STRANG"]->currentText()))
             return;
     }
-    editor_.SetText(column, text);
+    m_editor.setText(column, text);
 }
 
-QCheckBox* OrderDetailArea::AddCheck(const QString& column, const QString& caption)
+QCheckBox* OrderDetailArea::addCheck(const QString& column, const QString& caption)
 {
     auto* c = new QCheckBox(caption);
     c->setObjectName(column);
-    checks_.insert(column, c);
+    m_checks.insert(column, c);
     connect(c, &QCheckBox::toggled, this, [this, column](bool on) {
-        if (!refreshing_ && !editor_.SetChecked(column, on))
-            RefreshValues();
+        if (!m_refreshing && !m_editor.setChecked(column, on))
+            refreshValues();
     });
     return c;
 }
 
-QLabel* OrderDetailArea::AddDisplay(const QString& column, const QString& format)
+QLabel* OrderDetailArea::addDisplay(const QString& column, const QString& format)
 {
     auto* l = new QLabel;
     l->setObjectName(column);
     l->setFrameShape(QFrame::StyledPanel);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(110);
-    displays_.insert(column, {l, format});
+    m_displays.insert(column, {l, format});
     return l;
 }
 
-void OrderDetailArea::RefreshValues()
+void OrderDetailArea::refreshValues()
 {
-    refreshing_ = true;
-    lastPick_.clear();
-    for (auto it = texts_.begin(); it != texts_.end(); ++it)
-        it.value()->setText(editor_.Value(it.key()).toString());
-    for (auto it = numbers_.begin(); it != numbers_.end(); ++it)
-        it.value()->SetValue(editor_.Value(it.key()));
-    for (auto it = picks_.begin(); it != picks_.end(); ++it)
-        it.value()->setEditText(editor_.Value(it.key()).toString());
-    for (auto it = checks_.begin(); it != checks_.end(); ++it)
-        it.value()->setChecked(editor_.Value(it.key()).toInt() == 1);
-    for (auto it = displays_.begin(); it != displays_.end(); ++it) {
-        const QVariant v = editor_.Value(it.key());
+    m_refreshing = true;
+    m_lastPick.clear();
+    for (auto it = m_texts.begin(); it != m_texts.end(); ++it)
+        it.value()->setText(m_editor.value(it.key()).toString());
+    for (auto it = m_numbers.begin(); it != m_numbers.end(); ++it)
+        it.value()->setValue(m_editor.value(it.key()));
+    for (auto it = m_picks.begin(); it != m_picks.end(); ++it)
+        it.value()->setEditText(m_editor.value(it.key()).toString());
+    for (auto it = m_checks.begin(); it != m_checks.end(); ++it)
+        it.value()->setChecked(m_editor.value(it.key()).toInt() == 1);
+    for (auto it = m_displays.begin(); it != m_displays.end(); ++it) {
+        const QVariant v = m_editor.value(it.key());
         it.value().first->setText(
-            v.isNull() ? QString() : FieldFormat::Format(v.toDouble(), it.value().second));
+            v.isNull() ? QString() : FieldFormat::format(v.toDouble(), it.value().second));
     }
-    const QDateTime when = editor_.Value("DATUM").toDateTime();
-    date_->setDate(when.isValid() ? when.date() : QDate::currentDate());
-    count_->setValue(qMax(1, editor_.Value("ANZ_ELEMENTE").toInt()));
-    const QString comment = editor_.Value("KOMMENTAR").toString();
-    if (comment_->toPlainText() != comment)
-        comment_->setPlainText(comment);
-    refreshing_ = false;
+    const QDateTime when = m_editor.value("DATUM").toDateTime();
+    m_date->setDate(when.isValid() ? when.date() : QDate::currentDate());
+    m_count->setValue(qMax(1, m_editor.value("ANZ_ELEMENTE").toInt()));
+    const QString comment = m_editor.value("KOMMENTAR").toString();
+    if (m_comment->toPlainText() != comment)
+        m_comment->setPlainText(comment);
+    m_refreshing = false;
 }
 
-void OrderDetailArea::RefreshState()
+void OrderDetailArea::refreshState()
 {
-    const bool ro = editor_.ReadOnly();
-    for (auto* e : std::as_const(texts_))
+    const bool ro = m_editor.readOnly();
+    for (auto* e : std::as_const(m_texts))
         e->setReadOnly(ro);
-    for (auto* e : std::as_const(numbers_))
+    for (auto* e : std::as_const(m_numbers))
         e->setReadOnly(ro);
-    for (auto* c : std::as_const(picks_))
+    for (auto* c : std::as_const(m_picks))
         c->lineEdit()->setReadOnly(ro);
-    comment_->setReadOnly(ro);
-    date_->setReadOnly(ro);
-    count_->setReadOnly(ro);
-    for (auto* w : std::as_const(sideB_))
-        w->setEnabled(editor_.SideBEnabled());
-    numbers_["SPANNUNGSRAMPE_V_S"]->setEnabled(editor_.RampRateEnabled());
-    numbers_["ABSCHALT_TEMP"]->setEnabled(editor_.JedecTempEnabled());
+    m_comment->setReadOnly(ro);
+    m_date->setReadOnly(ro);
+    m_count->setReadOnly(ro);
+    for (auto* w : std::as_const(m_sideB))
+        w->setEnabled(m_editor.sideBEnabled());
+    m_numbers["SPANNUNGSRAMPE_V_S"]->setEnabled(m_editor.rampRateEnabled());
+    m_numbers["ABSCHALT_TEMP"]->setEnabled(m_editor.jedecTempEnabled());
 }

@@ -22,34 +22,34 @@ class OrderDetailArea : public QWidget
 public:
     OrderDetailArea(OrderEditor& editor, QWidget* parent = nullptr);
 
-    void FillPickLists();
-    void SetOperators(const QStringList& names);
-    void FocusOrderNumber();
-    void RefreshValues();
-    void RefreshState();
+    void fillPickLists();
+    void setOperators(const QStringList& names);
+    void focusOrderNumber();
+    void refreshValues();
+    void refreshState();
 
 private:
-    QWidget* BuildOrderBox();
-    QWidget* BuildDeviceBox(QChar side);
-    QWidget* BuildValuesBox();
-    QWidget* BuildOptionsBox();
-    QLineEdit* AddText(const QString& column);
-    NumberEdit* AddNumber(const QString& column);
-    QComboBox* AddPick(const QString& column);
-    QCheckBox* AddCheck(const QString& column, const QString& caption);
-    QLabel* AddDisplay(const QString& column, const QString& format);
-    void ConfirmPick(QComboBox* box, const QString& column);
+    QWidget* buildOrderBox();
+    QWidget* buildDeviceBox(QChar side);
+    QWidget* buildValuesBox();
+    QWidget* buildOptionsBox();
+    QLineEdit* addText(const QString& column);
+    NumberEdit* addNumber(const QString& column);
+    QComboBox* addPick(const QString& column);
+    QCheckBox* addCheck(const QString& column, const QString& caption);
+    QLabel* addDisplay(const QString& column, const QString& format);
+    void confirmPick(QComboBox* box, const QString& column);
 
-    OrderEditor& editor_;
-    QHash<QString, QLineEdit*> texts_;
-    QHash<QString, NumberEdit*> numbers_;
-    QHash<QString, QComboBox*> picks_;
-    QHash<QString, QCheckBox*> checks_;
-    QHash<QString, QPair<QLabel*, QString>> displays_;
-    QDateEdit* date_ = nullptr;
-    QSpinBox* count_ = nullptr;
-    QPlainTextEdit* comment_ = nullptr;
-    QList<QWidget*> sideB_;
-    QString lastPick_;
-    bool refreshing_ = false;
+    OrderEditor& m_editor;
+    QHash<QString, QLineEdit*> m_texts;
+    QHash<QString, NumberEdit*> m_numbers;
+    QHash<QString, QComboBox*> m_picks;
+    QHash<QString, QCheckBox*> m_checks;
+    QHash<QString, QPair<QLabel*, QString>> m_displays;
+    QDateEdit* m_date = nullptr;
+    QSpinBox* m_count = nullptr;
+    QPlainTextEdit* m_comment = nullptr;
+    QList<QWidget*> m_sideB;
+    QString m_lastPick;
+    bool m_refreshing = false;
 };

@@ -14,9 +14,9 @@ const QStringList kEditableStates = {"Angelegt", "Freigegeben", "Beendet Fehler"
 
 } // namespace
 
-OrderEditor::OrderEditor(TDMKELM& dm, QObject* parent) : QObject(parent), dm_(dm) {}
+OrderEditor::OrderEditor(TDMKELM& dm, QObject* parent) : QObject(parent), m_dm(dm) {}
 
-QString OrderEditor::Hint(Command command)
+QString OrderEditor::hint(Command command)
 {
     switch (command) {
     case Command::First:
@@ -49,159 +49,159 @@ QString OrderEditor::Hint(Command command)
     return {};
 }
 
-QStringList OrderEditor::StatusChoices()
+QStringList OrderEditor::statusChoices()
 {
     return {QStringLiteral("Angelegt"), QStringLiteral("Freigegeben")};
 }
 
 void OrderEditor::FormCreate()
 {
-    configurationNames_.clear();
+    m_configurationNames.clear();
     for (int i = 0; i < 8; ++i)
-        configurationNames_ << GeneratorConfigNames().value(i);
-    strandIdentifiers_.clear();
+        m_configurationNames << GeneratorConfigNames().value(i);
+    m_strandIdentifiers.clear();
     for (int i = 0; i < 4; ++i)
-        strandIdentifiers_ << KelmStraenge()[i].Identifier;
+        m_strandIdentifiers << KelmStraenge()[i].Identifier;
 }
 
 void OrderEditor::FormActivate()
 {
-    operators_ = UserList();
-    auto& ds = dm_.Auftraege;
-    Guard(
+    m_operators = UserList();
+    auto& ds = m_dm.Auftraege;
+    guard(
         [&] {
             ds.close();
             ds.open();
         },
         false);
-    bound_ = ds.isOpen();
+    m_bound = ds.isOpen();
     UpdatePermissions();
     UpdateEnabling();
-    emit DataChanged();
+    emit dataChanged();
 }
 
-bool OrderEditor::IsOpen() const
+bool OrderEditor::isOpen() const
 {
-    return dm_.Auftraege.isOpen();
+    return m_dm.Auftraege.isOpen();
 }
 
-bool OrderEditor::Editing() const
+bool OrderEditor::editing() const
 {
-    const auto s = dm_.Auftraege.state();
+    const auto s = m_dm.Auftraege.state();
     return s == Dataset::State::Edit || s == Dataset::State::Insert;
 }
 
-bool OrderEditor::Inserting() const
+bool OrderEditor::inserting() const
 {
-    return dm_.Auftraege.state() == Dataset::State::Insert;
+    return m_dm.Auftraege.state() == Dataset::State::Insert;
 }
 
-bool OrderEditor::HasOrder() const
+bool OrderEditor::hasOrder() const
 {
-    return IsOpen() && (dm_.Auftraege.recordCount() > 0 || Inserting());
+    return isOpen() && (m_dm.Auftraege.recordCount() > 0 || inserting());
 }
 
-bool OrderEditor::ReadOnly() const
+bool OrderEditor::readOnly() const
 {
-    return !HasOrder() || (!Editing() && !editable_);
+    return !hasOrder() || (!editing() && !m_editable);
 }
 
-QVariant OrderEditor::Value(const QString& column) const
+QVariant OrderEditor::value(const QString& column) const
 {
-    if (!HasOrder())
+    if (!hasOrder())
         return {};
-    return dm_.Auftraege.value(column);
+    return m_dm.Auftraege.value(column);
 }
 
-bool OrderEditor::Accepts()
+bool OrderEditor::accepts()
 {
-    if (!HasOrder())
+    if (!hasOrder())
         return false;
-    if (Editing())
+    if (editing())
         return true;
-    if (!editable_)
+    if (!m_editable)
         return false;
-    Guard([&] { dm_.Auftraege.edit(); }, false);
-    emit StateChanged();
-    return Editing();
+    guard([&] { m_dm.Auftraege.edit(); }, false);
+    emit stateChanged();
+    return editing();
 }
 
-bool OrderEditor::StartEditing()
+bool OrderEditor::startEditing()
 {
-    return Accepts();
+    return accepts();
 }
 
-void OrderEditor::Write(const QString& column, const QVariant& value)
+void OrderEditor::write(const QString& column, const QVariant& value)
 {
-    Guard([&] { dm_.Auftraege.setValue(column, value); }, false);
+    guard([&] { m_dm.Auftraege.setValue(column, value); }, false);
 }
 
-bool OrderEditor::SetText(const QString& column, const QString& text)
+bool OrderEditor::setText(const QString& column, const QString& text)
 {
-    if (!Accepts())
+    if (!accepts())
         return false;
     QString value = text;
     // The control's length limit; the comment box has no limit of its own.
-    const int width = OrderFields::TextWidth(column);
+    const int width = OrderFields::textWidth(column);
     if (width > 0 && value.size() > width)
         value.truncate(width);
-    Write(column, value);
-    emit DataChanged();
+    write(column, value);
+    emit dataChanged();
     return true;
 }
 
-bool OrderEditor::SetNumber(const QString& column, const QString& entry)
+bool OrderEditor::setNumber(const QString& column, const QString& entry)
 {
-    const OrderNumberField* field = OrderFields::NumberField(column);
-    if (!field || !Accepts())
+    const OrderNumberField* field = OrderFields::numberField(column);
+    if (!field || !accepts())
         return false;
-    const double v = OrderFields::Clamp(*field, entry);
+    const double v = OrderFields::clamp(*field, entry);
     if (field->integer)
-        Write(column, static_cast<qint32>(v));
+        write(column, static_cast<qint32>(v));
     else
-        Write(column, v);
-    emit DataChanged();
+        write(column, v);
+    emit dataChanged();
     return true;
 }
 
-bool OrderEditor::SetChecked(const QString& column, bool on)
+bool OrderEditor::setChecked(const QString& column, bool on)
 {
-    if (!Accepts())
+    if (!accepts())
         return false;
-    Write(column, on ? 1 : 0);
+    write(column, on ? 1 : 0);
     UpdateEnabling();
-    emit DataChanged();
+    emit dataChanged();
     return true;
 }
 
-bool OrderEditor::SetDate(const QDate& date)
+bool OrderEditor::setDate(const QDate& date)
 {
-    if (!Accepts() || !date.isValid())
+    if (!accepts() || !date.isValid())
         return false;
     // The column holds the start moment; a new date keeps its time of day.
-    const QDateTime old = Value("DATUM").toDateTime();
-    Write("DATUM", QDateTime(date, old.isValid() ? old.time() : QTime(0, 0)));
-    emit DataChanged();
+    const QDateTime old = value("DATUM").toDateTime();
+    write("DATUM", QDateTime(date, old.isValid() ? old.time() : QTime(0, 0)));
+    emit dataChanged();
     return true;
 }
 
-bool OrderEditor::SetElementCount(int count)
+bool OrderEditor::setElementCount(int count)
 {
-    if (!Accepts())
+    if (!accepts())
         return false;
-    Write("ANZ_ELEMENTE", qBound(1, count, 2));
+    write("ANZ_ELEMENTE", qBound(1, count, 2));
     UpdateEnabling(); // EdAnzElementeChange
-    emit DataChanged();
+    emit dataChanged();
     return true;
 }
 
 bool OrderEditor::edGenkonfigValidate(const QString& configuration, const QString& strand)
 {
-    const int index = configurationNames_.indexOf(configuration);
+    const int index = m_configurationNames.indexOf(configuration);
     if (index <= 1)
         return true;
-    if (dm_.StrandIsModulePlace(strand) == 1) {
-        ShowError(ManagerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
+    if (m_dm.StrandIsModulePlace(strand) == 1) {
+        ShowError(managerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
         return false;
     }
     return true;
@@ -209,49 +209,49 @@ bool OrderEditor::edGenkonfigValidate(const QString& configuration, const QStrin
 
 void OrderEditor::EdGesamtzeitspanneValidate(const QString& entry)
 {
-    if (!Editing())
+    if (!editing())
         return;
-    const OrderNumberField* field = OrderFields::NumberField("DAUER_GESAMT_STD");
-    Write("RESTLAUFZEIT", OrderFields::Clamp(*field, entry));
-    emit DataChanged();
+    const OrderNumberField* field = OrderFields::numberField("DAUER_GESAMT_STD");
+    write("RESTLAUFZEIT", OrderFields::clamp(*field, entry));
+    emit dataChanged();
 }
 
 void OrderEditor::AuftraegeGridChangeNode()
 {
     UpdatePermissions();
     UpdateEnabling();
-    emit DataChanged();
+    emit dataChanged();
 }
 
 void OrderEditor::UpdatePermissions()
 {
-    const QString status = Value("STATUS").toString();
-    editable_ = false;
-    if (HasOrder())
+    const QString status = value("STATUS").toString();
+    m_editable = false;
+    if (hasOrder())
         for (const QString& s : kEditableStates)
             if (status.compare(s, Qt::CaseInsensitive) == 0)
-                editable_ = true;
-    emit StateChanged();
+                m_editable = true;
+    emit stateChanged();
 }
 
 void OrderEditor::UpdateEnabling()
 {
-    sideB_ = Value("ANZ_ELEMENTE").toInt() > 1;
-    rampRate_ = Value("SPANNUNGSRAMPE").toInt() == 1;
-    jedecTemp_ = Value("ABSCHALTEN_JEDEC").toInt() == 1;
-    emit StateChanged();
+    m_sideB = value("ANZ_ELEMENTE").toInt() > 1;
+    m_rampRate = value("SPANNUNGSRAMPE").toInt() == 1;
+    m_jedecTemp = value("ABSCHALTEN_JEDEC").toInt() == 1;
+    emit stateChanged();
 }
 
-bool OrderEditor::OrderNumberTaken(const QString& number) const
+bool OrderEditor::orderNumberTaken(const QString& number) const
 {
     // Strand and evaluation programs look orders up by number without regard to letter
     // case, so a second order with the same number could never be picked.
     try {
-        FbStatement q(dm_.KELMDB,
+        FbStatement q(m_dm.KELMDB,
                       QStringLiteral("SELECT COUNT(*) FROM AUFTRAEGE WHERE UPPER(MESSNR) = "
                                      "UPPER(CAST(:MESSNR AS VARCHAR(2000)))"));
         q.setParam("MESSNR", number);
-        q.open(dm_.TaAuftraege);
+        q.open(m_dm.TaAuftraege);
         const bool taken = q.fetch() && q.value(0).toInt() > 0;
         q.close();
         return taken;
@@ -260,14 +260,14 @@ bool OrderEditor::OrderNumberTaken(const QString& number) const
     }
 }
 
-bool OrderEditor::Guard(const std::function<void()>& step, bool storing)
+bool OrderEditor::guard(const std::function<void()>& step, bool storing)
 {
     try {
         step();
         return true;
     } catch (const DbError& e) {
         if (storing)
-            ShowError(ManagerText(ManagerTextId::RecordNotInserted) + QStringLiteral("<BR>") +
+            ShowError(managerText(ManagerTextId::RecordNotInserted) + QStringLiteral("<BR>") +
                       e.text());
         else
             ShowError(e.text());
@@ -275,73 +275,73 @@ bool OrderEditor::Guard(const std::function<void()>& step, bool storing)
     }
 }
 
-bool OrderEditor::SaveChecked()
+bool OrderEditor::saveChecked()
 {
-    auto& ds = dm_.Auftraege;
-    if (!Editing())
+    auto& ds = m_dm.Auftraege;
+    if (!editing())
         return true;
     if (ds.state() == Dataset::State::Insert) {
         const QString number = ds.value("MESSNR").toString();
-        if (OrderNumberTaken(number)) {
-            ShowError(ManagerText(ManagerTextId::OrderNumberExists).arg(number));
+        if (orderNumberTaken(number)) {
+            ShowError(managerText(ManagerTextId::OrderNumberExists).arg(number));
             return false;
         }
     }
     // A refused post leaves the order in its state with the entries, for correction.
-    return Guard([&] { ds.post(); }, true) && !Editing();
+    return guard([&] { ds.post(); }, true) && !editing();
 }
 
 bool OrderEditor::DBNaviBeforeAction(Command command)
 {
-    deleteKey_ = 0;
-    auto& ds = dm_.Auftraege;
+    m_deleteKey = 0;
+    auto& ds = m_dm.Auftraege;
     switch (command) {
     case Command::Close:
-        bound_ = false;
-        if (Editing() && !SaveChecked()) {
-            bound_ = true; // stays open so the refused entry can be corrected
-            emit StateChanged();
+        m_bound = false;
+        if (editing() && !saveChecked()) {
+            m_bound = true; // stays open so the refused entry can be corrected
+            emit stateChanged();
             return false;
         }
-        emit CloseRequested();
+        emit closeRequested();
         return false;
     case Command::Compute:
-        if (!Editing() && HasOrder())
-            Guard([&] { ds.edit(); }, false);
-        dm_.ComputeDerivedValues();
-        emit StateChanged();
-        emit DataChanged();
+        if (!editing() && hasOrder())
+            guard([&] { ds.edit(); }, false);
+        m_dm.ComputeDerivedValues();
+        emit stateChanged();
+        emit dataChanged();
         return false;
     case Command::Delete:
-        if (!editable_ || !HasOrder() || Inserting())
+        if (!m_editable || !hasOrder() || inserting())
             return false;
-        if (!AskNoYes(ManagerText(ManagerTextId::DeleteOrderQuestion)))
+        if (!AskNoYes(managerText(ManagerTextId::DeleteOrderQuestion)))
             return false;
-        deleteKey_ = ds.value("AUFTRAGKEY").toInt();
+        m_deleteKey = ds.value("AUFTRAGKEY").toInt();
         return true;
     default:
         return true;
     }
 }
 
-void OrderEditor::Execute(Command command)
+void OrderEditor::execute(Command command)
 {
-    if (!IsOpen() || !bound_) {
+    if (!isOpen() || !m_bound) {
         // Without orders the window must still be closable: it has no caption buttons.
         if (command == Command::Close)
-            emit CloseRequested();
+            emit closeRequested();
         return;
     }
     if (!DBNaviBeforeAction(command))
         return;
-    auto& ds = dm_.Auftraege;
+    auto& ds = m_dm.Auftraege;
     bool done = true;
     switch (command) {
     case Command::First:
     case Command::Prior:
     case Command::Next:
     case Command::Last:
-        if (Editing() && !SaveChecked())
+        if (editing() && !saveChecked())
             break;
         if (command == Command::First)
             ds.first();
@@ -353,17 +353,17 @@ void OrderEditor::Execute(Command command)
             ds.last();
         break;
     case Command::New:
-        done = (!Editing() || SaveChecked()) && Guard([&] { ds.insert(); }, false);
+        done = (!editing() || saveChecked()) && guard([&] { ds.insert(); }, false);
         break;
     case Command::Copy: {
-        if (!HasOrder() || (Editing() && !SaveChecked())) {
+        if (!hasOrder() || (editing() && !saveChecked())) {
             done = false;
             break;
         }
         QVector<std::pair<QString, QVariant>> source;
         for (const QString& f : ds.fieldNames())
             source.append({f, ds.value(f)});
-        done = Guard(
+        done = guard(
             [&] {
                 ds.insert();
                 for (const auto& [field, value] : source)
@@ -374,23 +374,23 @@ void OrderEditor::Execute(Command command)
         break;
     }
     case Command::Delete:
-        done = Guard([&] { ds.remove(); }, false);
+        done = guard([&] { ds.remove(); }, false);
         break;
     case Command::Edit:
-        if (HasOrder() && !Editing())
-            done = Guard([&] { ds.edit(); }, false);
+        if (hasOrder() && !editing())
+            done = guard([&] { ds.edit(); }, false);
         break;
     case Command::Save:
-        done = SaveChecked();
+        done = saveChecked();
         break;
     case Command::Cancel:
-        if (Editing())
-            Guard([&] { ds.cancel(); }, false);
+        if (editing())
+            guard([&] { ds.cancel(); }, false);
         break;
     case Command::Reload: {
-        if (Editing())
-            Guard([&] { ds.cancel(); }, false);
-        done = Guard([&] { ds.refresh(); }, false);
+        if (editing())
+            guard([&] { ds.cancel(); }, false);
+        done = guard([&] { ds.refresh(); }, false);
         break;
     }
     case Command::Compute:
@@ -401,19 +401,19 @@ void OrderEditor::Execute(Command command)
         DBNaviAfterAction(command);
     UpdatePermissions();
     UpdateEnabling();
-    emit DataChanged();
+    emit dataChanged();
 }
 
 void OrderEditor::DBNaviAfterAction(Command command)
 {
-    auto& ds = dm_.Auftraege;
+    auto& ds = m_dm.Auftraege;
     switch (command) {
     case Command::New:
-        Guard([&] { dm_.SetNewOrderDefaults(); }, false);
-        emit FocusOrderNumber();
+        guard([&] { m_dm.SetNewOrderDefaults(); }, false);
+        emit focusOrderNumber();
         break;
     case Command::Copy:
-        Guard(
+        guard(
             [&] {
                 ds.setValue("RESTLAUFZEIT", ds.value("DAUER_GESAMT_STD").toDouble());
                 ds.setValue("STATUS", QStringLiteral("Angelegt"));
@@ -421,11 +421,11 @@ void OrderEditor::DBNaviAfterAction(Command command)
                 ds.setValue("MESSNR", ds.value("MESSNR").toString() + QStringLiteral("-Neu"));
             },
             false);
-        emit FocusOrderNumber();
+        emit focusOrderNumber();
         break;
     case Command::Delete:
-        if (deleteKey_ > 0)
-            dm_.DeleteOrderRecords(deleteKey_);
+        if (m_deleteKey > 0)
+            m_dm.DeleteOrderRecords(m_deleteKey);
         break;
     case Command::Save:
         UpdatePermissions();

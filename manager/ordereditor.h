@@ -34,40 +34,40 @@ public:
 
     explicit OrderEditor(TDMKELM& dm, QObject* parent = nullptr);
 
-    static QString Hint(Command command);
+    static QString hint(Command command);
 
     void FormCreate();
     void FormActivate();
 
-    QStringList ConfigurationNames() const { return configurationNames_; }
-    QStringList StrandIdentifiers() const { return strandIdentifiers_; }
-    QStringList Operators() const { return operators_; }
-    static QStringList StatusChoices();
+    QStringList configurationNames() const { return m_configurationNames; }
+    QStringList strandIdentifiers() const { return m_strandIdentifiers; }
+    QStringList operators() const { return m_operators; }
+    static QStringList statusChoices();
 
-    bool Bound() const { return bound_; }
-    bool IsOpen() const;
-    bool Editing() const; // edit or insert state
-    bool Inserting() const;
-    bool HasOrder() const;
+    bool bound() const { return m_bound; }
+    bool isOpen() const;
+    bool editing() const; // edit or insert state
+    bool inserting() const;
+    bool hasOrder() const;
     // Typing starts editing: set for orders in an editable state.
-    bool Editable() const { return editable_; }
-    bool DeleteVisible() const { return editable_; }
+    bool editable() const { return m_editable; }
+    bool deleteVisible() const { return m_editable; }
     // No entry reaches the order: it is in browse state and not editable.
-    bool ReadOnly() const;
-    bool SideBEnabled() const { return sideB_; }
-    bool RampRateEnabled() const { return rampRate_; }
-    bool JedecTempEnabled() const { return jedecTemp_; }
-    qint32 DeleteKey() const { return deleteKey_; }
+    bool readOnly() const;
+    bool sideBEnabled() const { return m_sideB; }
+    bool rampRateEnabled() const { return m_rampRate; }
+    bool jedecTempEnabled() const { return m_jedecTemp; }
+    qint32 DeleteKey() const { return m_deleteKey; }
 
-    QVariant Value(const QString& column) const;
+    QVariant value(const QString& column) const;
 
     // Entries from the controls; false when the order takes no entry (nothing written).
-    bool StartEditing();
-    bool SetText(const QString& column, const QString& text);
-    bool SetNumber(const QString& column, const QString& entry);
-    bool SetChecked(const QString& column, bool on);
-    bool SetDate(const QDate& date);
-    bool SetElementCount(int count);
+    bool startEditing();
+    bool setText(const QString& column, const QString& text);
+    bool setNumber(const QString& column, const QString& entry);
+    bool setChecked(const QString& column, bool on);
+    bool setDate(const QDate& date);
+    bool setElementCount(int count);
 
     // edGenkonfigValidate for both fields; a refused pair shows the message.
     bool edGenkonfigValidate(const QString& configuration, const QString& strand);
@@ -77,27 +77,27 @@ public:
     void UpdatePermissions();
     void UpdateEnabling();
 
-    void Execute(Command command);
+    void execute(Command command);
 
 signals:
-    void DataChanged();  // values of the current order may have changed
-    void StateChanged(); // permissions, enabling or dataset state
-    void FocusOrderNumber();
-    void CloseRequested();
+    void dataChanged();  // values of the current order may have changed
+    void stateChanged(); // permissions, enabling or dataset state
+    void focusOrderNumber();
+    void closeRequested();
 
 private:
     bool DBNaviBeforeAction(Command command);
     void DBNaviAfterAction(Command command);
-    bool Accepts();
-    bool Guard(const std::function<void()>& step, bool storing);
-    bool SaveChecked();
-    bool OrderNumberTaken(const QString& number) const;
-    void Write(const QString& column, const QVariant& value);
+    bool accepts();
+    bool guard(const std::function<void()>& step, bool storing);
+    bool saveChecked();
+    bool orderNumberTaken(const QString& number) const;
+    void write(const QString& column, const QVariant& value);
 
-    TDMKELM& dm_;
-    QStringList configurationNames_, strandIdentifiers_, operators_;
-    bool bound_ = false;
-    bool editable_ = false;
-    bool sideB_ = false, rampRate_ = false, jedecTemp_ = false;
-    qint32 deleteKey_ = 0;
+    TDMKELM& m_dm;
+    QStringList m_configurationNames, m_strandIdentifiers, m_operators;
+    bool m_bound = false;
+    bool m_editable = false;
+    bool m_sideB = false, m_rampRate = false, m_jedecTemp = false;
+    qint32 m_deleteKey = 0;
 };

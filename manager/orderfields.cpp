@@ -3,7 +3,7 @@
 #include <QHash>
 #include <cmath>
 
-const QVector<OrderListColumn>& OrderFields::ListColumns()
+const QVector<OrderListColumn>& OrderFields::listColumns()
 {
     static const QVector<OrderListColumn> columns = {
         {"Mess-Nr.", "MESSNR", {}},
@@ -31,7 +31,7 @@ const QVector<OrderListColumn>& OrderFields::ListColumns()
     return columns;
 }
 
-const QVector<OrderNumberField>& OrderFields::NumberFields()
+const QVector<OrderNumberField>& OrderFields::numberFields()
 {
     static const QVector<OrderNumberField> fields = {
         {"DAUER_GESAMT_STD", true, 1, 2000, 0, ",0 h", true},
@@ -50,15 +50,15 @@ const QVector<OrderNumberField>& OrderFields::NumberFields()
     return fields;
 }
 
-const OrderNumberField* OrderFields::NumberField(const QString& column)
+const OrderNumberField* OrderFields::numberField(const QString& column)
 {
-    for (const auto& f : NumberFields())
+    for (const auto& f : numberFields())
         if (f.column.compare(column, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
 
-double OrderFields::Clamp(const OrderNumberField& field, const QString& entry)
+double OrderFields::clamp(const OrderNumberField& field, const QString& entry)
 {
     QString text = entry.trimmed();
     text.replace(',', '.');
@@ -83,7 +83,7 @@ double OrderFields::Clamp(const OrderNumberField& field, const QString& entry)
     return v;
 }
 
-int OrderFields::TextWidth(const QString& column)
+int OrderFields::textWidth(const QString& column)
 {
     static const QHash<QString, int> widths = {
         {"MESSNR", 20}, {"CHARGENNR", 10},       {"DATENPFAD", 1024}, {"BEDIENER", 40},
@@ -99,7 +99,7 @@ int OrderFields::TextWidth(const QString& column)
     return 0;
 }
 
-QString OrderFields::DeviceColumn(int position, QChar side, const char* what)
+QString OrderFields::deviceColumn(int position, QChar side, const char* what)
 {
     return QStringLiteral("BT_%1%2_%3")
         .arg(position, 2, 10, QChar('0'))

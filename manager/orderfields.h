@@ -23,14 +23,14 @@ struct OrderNumberField {
 class OrderFields
 {
 public:
-    static const QVector<OrderListColumn>& ListColumns();
-    static const QVector<OrderNumberField>& NumberFields();
-    static const OrderNumberField* NumberField(const QString& column);
+    static const QVector<OrderListColumn>& listColumns();
+    static const QVector<OrderNumberField>& numberFields();
+    static const OrderNumberField* numberField(const QString& column);
     // The entry as the field takes it: letters and blanks make no number, an empty or
     // unreadable entry becomes the lower limit (or 0), a value outside the range the nearer
     // limit, and the value is rounded to the field's decimals.
-    static double Clamp(const OrderNumberField& field, const QString& entry);
+    static double clamp(const OrderNumberField& field, const QString& entry);
     // Text columns and their widths in the table.
-    static int TextWidth(const QString& column);
-    static QString DeviceColumn(int position, QChar side, const char* what); // BT_01A_NAME
+    static int textWidth(const QString& column);
+    static QString deviceColumn(int position, QChar side, const char* what); // BT_01A_NAME
 };

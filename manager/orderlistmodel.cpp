@@ -15,60 +15,60 @@ OrderListModel::OrderListModel(QObject* parent) : QSortFilterProxyModel(parent)
 void OrderListModel::setSourceModel(QAbstractItemModel* source)
 {
     QSortFilterProxyModel::setSourceModel(source);
-    MapColumns();
+    mapColumns();
     if (source)
-        connect(source, &QAbstractItemModel::modelReset, this, &OrderListModel::MapColumns);
+        connect(source, &QAbstractItemModel::modelReset, this, &OrderListModel::mapColumns);
     invalidateFilter();
 }
 
-void OrderListModel::MapColumns()
+void OrderListModel::mapColumns()
 {
-    listIndexOfSource_.clear();
+    m_listIndexOfSource.clear();
     auto* src = sourceModel();
     if (!src)
         return;
-    const auto& columns = OrderFields::ListColumns();
+    const auto& columns = OrderFields::listColumns();
     for (int c = 0; c < src->columnCount(); ++c) {
         const QString name = src->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         int found = -1;
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].column.compare(name, Qt::CaseInsensitive) == 0)
                 found = i;
-        listIndexOfSource_ << found;
+        m_listIndexOfSource << found;
     }
 }
 
-int OrderListModel::SourceColumn(const QString& column) const
+int OrderListModel::sourceColumn(const QString& column) const
 {
-    const auto& columns = OrderFields::ListColumns();
-    for (int c = 0; c < listIndexOfSource_.size(); ++c)
-        if (listIndexOfSource_[c] >= 0 &&
-            columns[listIndexOfSource_[c]].column.compare(column, Qt::CaseInsensitive) == 0)
+    const auto& columns = OrderFields::listColumns();
+    for (int c = 0; c < m_listIndexOfSource.size(); ++c)
+        if (m_listIndexOfSource[c] >= 0 &&
+            columns[m_listIndexOfSource[c]].column.compare(column, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
 
-int OrderListModel::ListIndex(int sourceColumn) const
+int OrderListModel::listIndex(int sourceColumn) const
 {
-    return sourceColumn >= 0 && sourceColumn < listIndexOfSource_.size()
-               ? listIndexOfSource_[sourceColumn]
+    return sourceColumn >= 0 && sourceColumn < m_listIndexOfSource.size()
+               ? m_listIndexOfSource[sourceColumn]
                : -1;
 }
 
-int OrderListModel::ProxyColumn(int sourceColumn) const
+int OrderListModel::proxyColumn(int sourceColumn) const
 {
-    if (ListIndex(sourceColumn) < 0)
+    if (listIndex(sourceColumn) < 0)
         return -1;
     int column = 0;
     for (int c = 0; c < sourceColumn; ++c)
-        if (listIndexOfSource_[c] >= 0)
+        if (m_listIndexOfSource[c] >= 0)
             ++column;
     return column;
 }
 
 bool OrderListModel::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
 {
-    return ListIndex(sourceColumn) >= 0;
+    return listIndex(sourceColumn) >= 0;
 }
 
 QVariant OrderListModel::data(const QModelIndex& index, int role) const
@@ -76,10 +76,10 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const QModelIndex src = mapToSource(index);
-    const int li = ListIndex(src.column());
+    const int li = listIndex(src.column());
     if (li < 0)
         return QSortFilterProxyModel::data(index, role);
-    const OrderListColumn& col = OrderFields::ListColumns()[li];
+    const OrderListColumn& col = OrderFields::listColumns()[li];
     const QVariant raw = sourceModel()->data(src, Qt::EditRole);
     if (col.format == "check") {
         if (role == Qt::CheckStateRole)
@@ -95,7 +95,7 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
         if (col.format == "date")
             return QLocale::system().toString(raw.toDateTime().date(), QLocale::ShortFormat);
         if (!col.format.isEmpty())
-            return FieldFormat::Format(raw.toDouble(), col.format);
+            return FieldFormat::format(raw.toDouble(), col.format);
         return raw.toString();
     }
     if (role == Qt::TextAlignmentRole && !col.format.isEmpty() && col.format != "date")
@@ -107,12 +107,12 @@ QVariant OrderListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         int sourceColumn = -1;
-        for (int c = 0; c < listIndexOfSource_.size() && sourceColumn < 0; ++c)
-            if (ProxyColumn(c) == section)
+        for (int c = 0; c < m_listIndexOfSource.size() && sourceColumn < 0; ++c)
+            if (proxyColumn(c) == section)
                 sourceColumn = c;
-        const int li = ListIndex(sourceColumn);
+        const int li = listIndex(sourceColumn);
         if (li >= 0)
-            return OrderFields::ListColumns()[li].caption;
+            return OrderFields::listColumns()[li].caption;
     }
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }

@@ -15,17 +15,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Source column of a column name, -1 when the model has none.
-    int SourceColumn(const QString& column) const;
+    int sourceColumn(const QString& column) const;
     // Index into the list table for a source column, -1 for columns the list does not show.
-    int ListIndex(int sourceColumn) const;
+    int listIndex(int sourceColumn) const;
     // Column of this model that shows a source column (also while the list is empty).
-    int ProxyColumn(int sourceColumn) const;
+    int proxyColumn(int sourceColumn) const;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
     bool filterAcceptsColumn(int sourceColumn, const QModelIndex& parent) const override;
 
 private:
-    void MapColumns();
-    QVector<int> listIndexOfSource_;
+    void mapColumns();
+    QVector<int> m_listIndexOfSource;
 };

@@ -17,7 +17,7 @@
 using Command = OrderEditor::Command;
 
 TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm), editor_(dm)
+    : QDialog(parent), m_dm(dm), m_editor(dm)
 {
     setObjectName("FoVorgabenMessreihe");
     setWindowTitle(QStringLiteral("Bearbeiten Vorgaben Messreihe"));
@@ -28,9 +28,9 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 6);
 
-    bar_ = new QToolBar(this);
-    bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar_->setIconSize(QSize(22, 22));
+    m_bar = new QToolBar(this);
+    m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_bar->setIconSize(QSize(22, 22));
     const struct {
         Command command;
         QStyle::StandardPixmap icon;
@@ -52,62 +52,63 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
     for (const auto& c : commands) {
         if (c.command == Command::New || c.command == Command::Edit ||
             c.command == Command::Reload || c.command == Command::Close)
-            bar_->addSeparator();
-        QAction* a = bar_->addAction(style()->standardIcon(c.icon), OrderEditor::Hint(c.command));
-        a->setToolTip(OrderEditor::Hint(c.command));
-        a->setStatusTip(OrderEditor::Hint(c.command));
+            m_bar->addSeparator();
+        QAction* a = m_bar->addAction(style()->standardIcon(c.icon), OrderEditor::hint(c.command));
+        a->setToolTip(OrderEditor::hint(c.command));
+        a->setStatusTip(OrderEditor::hint(c.command));
         a->setObjectName(QStringLiteral("cmd%1").arg(int(c.command)));
         const Command cmd = c.command;
-        connect(a, &QAction::triggered, this, [this, cmd] { editor_.Execute(cmd); });
-        actions_.insert(int(c.command), a);
+        connect(a, &QAction::triggered, this, [this, cmd] { m_editor.execute(cmd); });
+        m_actions.insert(int(c.command), a);
     }
-    root->addWidget(bar_);
+    root->addWidget(m_bar);
 
-    list_ = new QTableView(this);
-    list_->setObjectName("AuftraegeGrid");
-    listModel_ = new OrderListModel(this);
-    auto* table = new DatasetTableModel(&dm_.Auftraege, this);
+    m_list = new QTableView(this);
+    m_list->setObjectName("AuftraegeGrid");
+    m_listModel = new OrderListModel(this);
+    auto* table = new DatasetTableModel(&m_dm.Auftraege, this);
     table->setReadOnly(true);
-    listModel_->setSourceModel(table);
-    list_->setModel(listModel_);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSortingEnabled(true);
-    list_->sortByColumn(-1, Qt::AscendingOrder); // database order (by MESSNR) until a click
-    list_->horizontalHeader()->setSortIndicatorShown(true);
-    list_->horizontalHeader()->setSectionsClickable(true);
-    list_->verticalHeader()->setDefaultSectionSize(22);
-    list_->verticalHeader()->hide();
-    list_->setAlternatingRowColors(true);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFoVorgabenMessreihe::ListRowChanged);
-    root->addWidget(list_, 3);
+    m_listModel->setSourceModel(table);
+    m_list->setModel(m_listModel);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSortingEnabled(true);
+    m_list->sortByColumn(-1, Qt::AscendingOrder); // database order (by MESSNR) until a click
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    m_list->verticalHeader()->setDefaultSectionSize(22);
+    m_list->verticalHeader()->hide();
+    m_list->setAlternatingRowColors(true);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFoVorgabenMessreihe::listRowChanged);
+    root->addWidget(m_list, 3);
 
-    detail_ = new OrderDetailArea(editor_, this);
-    root->addWidget(detail_, 5);
+    m_detail = new OrderDetailArea(m_editor, this);
+    root->addWidget(m_detail, 5);
 
-    connect(&editor_, &OrderEditor::DataChanged, this, &TFoVorgabenMessreihe::RefreshValues);
-    connect(&editor_, &OrderEditor::StateChanged, this, &TFoVorgabenMessreihe::RefreshState);
-    connect(&editor_, &OrderEditor::FocusOrderNumber, detail_, &OrderDetailArea::FocusOrderNumber);
-    connect(&editor_, &OrderEditor::CloseRequested, this, [this] {
-        closing_ = true;
+    connect(&m_editor, &OrderEditor::dataChanged, this, &TFoVorgabenMessreihe::refreshValues);
+    connect(&m_editor, &OrderEditor::stateChanged, this, &TFoVorgabenMessreihe::refreshState);
+    connect(&m_editor, &OrderEditor::focusOrderNumber, m_detail,
+            &OrderDetailArea::focusOrderNumber);
+    connect(&m_editor, &OrderEditor::closeRequested, this, [this] {
+        m_closing = true;
         accept();
-        closing_ = false;
+        m_closing = false;
     });
-    connect(table, &QAbstractItemModel::modelReset, this, &TFoVorgabenMessreihe::SelectCurrentRow);
+    connect(table, &QAbstractItemModel::modelReset, this, &TFoVorgabenMessreihe::selectCurrentRow);
     FormCreate();
 }
 
-QAction* TFoVorgabenMessreihe::CommandAction(OrderEditor::Command command) const
+QAction* TFoVorgabenMessreihe::commandAction(OrderEditor::Command command) const
 {
-    return actions_.value(int(command));
+    return m_actions.value(int(command));
 }
 
 void TFoVorgabenMessreihe::FormCreate()
 {
-    editor_.FormCreate();
-    detail_->FillPickLists();
+    m_editor.FormCreate();
+    m_detail->fillPickLists();
 }
 
 void TFoVorgabenMessreihe::showEvent(QShowEvent* event)
@@ -120,82 +121,82 @@ void TFoVorgabenMessreihe::showEvent(QShowEvent* event)
 
 void TFoVorgabenMessreihe::FormActivate()
 {
-    editor_.FormActivate();
-    detail_->SetOperators(editor_.Operators());
+    m_editor.FormActivate();
+    m_detail->setOperators(m_editor.operators());
     // Captions and order of the list follow the list table, not the table's column order.
-    QHeaderView* h = list_->horizontalHeader();
-    const auto& columns = OrderFields::ListColumns();
+    QHeaderView* h = m_list->horizontalHeader();
+    const auto& columns = OrderFields::listColumns();
     for (int i = 0; i < columns.size(); ++i) {
-        const int src = listModel_->SourceColumn(columns[i].column);
+        const int src = m_listModel->sourceColumn(columns[i].column);
         if (src < 0)
             continue;
-        const int section = listModel_->ProxyColumn(src);
+        const int section = m_listModel->proxyColumn(src);
         h->moveSection(h->visualIndex(section), i);
-        list_->setColumnHidden(section, columns[i].hidden);
+        m_list->setColumnHidden(section, columns[i].hidden);
     }
-    list_->resizeColumnsToContents();
-    for (int c = 0; c < listModel_->columnCount(); ++c)
+    m_list->resizeColumnsToContents();
+    for (int c = 0; c < m_listModel->columnCount(); ++c)
         h->resizeSection(c, h->sectionSize(c) + 16); // room for larger values of new orders
-    SelectCurrentRow();
-    RefreshValues();
-    RefreshState();
+    selectCurrentRow();
+    refreshValues();
+    refreshState();
 }
 
 void TFoVorgabenMessreihe::reject()
 {
-    if (closing_)
+    if (m_closing)
         QDialog::reject();
 }
 
-void TFoVorgabenMessreihe::ListRowChanged()
+void TFoVorgabenMessreihe::listRowChanged()
 {
-    if (selecting_)
+    if (m_selecting)
         return;
-    const QModelIndex current = list_->currentIndex();
+    const QModelIndex current = m_list->currentIndex();
     if (!current.isValid())
         return;
-    const int row = listModel_->mapToSource(current).row();
-    auto& ds = dm_.Auftraege;
+    const int row = m_listModel->mapToSource(current).row();
+    auto& ds = m_dm.Auftraege;
     if (row == ds.recNo())
         return;
-    if (editor_.Editing()) {
+    if (m_editor.editing()) {
         // Leaving an order posts it, as moving in the list always did.
-        editor_.Execute(OrderEditor::Command::Save);
-        if (editor_.Editing())
-            return SelectCurrentRow();
+        m_editor.execute(OrderEditor::Command::Save);
+        if (m_editor.editing())
+            return selectCurrentRow();
     }
     ds.moveTo(row);
-    editor_.AuftraegeGridChangeNode();
+    m_editor.AuftraegeGridChangeNode();
 }
 
-void TFoVorgabenMessreihe::SelectCurrentRow()
+void TFoVorgabenMessreihe::selectCurrentRow()
 {
-    const int row = dm_.Auftraege.recNo();
-    if (row < 0 || !listModel_->sourceModel())
+    const int row = m_dm.Auftraege.recNo();
+    if (row < 0 || !m_listModel->sourceModel())
         return;
-    const QModelIndex idx = listModel_->mapFromSource(listModel_->sourceModel()->index(row, 0));
+    const QModelIndex idx = m_listModel->mapFromSource(m_listModel->sourceModel()->index(row, 0));
     if (!idx.isValid())
         return;
-    selecting_ = true;
-    list_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
-    list_->scrollTo(idx);
-    selecting_ = false;
+    m_selecting = true;
+    m_list->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    m_list->scrollTo(idx);
+    m_selecting = false;
 }
 
-void TFoVorgabenMessreihe::RefreshValues()
+void TFoVorgabenMessreihe::refreshValues()
 {
-    detail_->RefreshValues();
-    SelectCurrentRow();
+    m_detail->refreshValues();
+    selectCurrentRow();
 }
 
-void TFoVorgabenMessreihe::RefreshState()
+void TFoVorgabenMessreihe::refreshState()
 {
-    detail_->RefreshState();
-    const bool on = editor_.Bound() && editor_.IsOpen();
-    const bool editing = editor_.Editing();
-    const bool any = editor_.HasOrder();
-    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+    m_detail->refreshState();
+    const bool on = m_editor.bound() && m_editor.isOpen();
+    const bool editing = m_editor.editing();
+    const bool any = m_editor.hasOrder();
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
         const auto c = Command(it.key());
         bool enabled = on;
         switch (c) {
@@ -219,5 +220,5 @@ void TFoVorgabenMessreihe::RefreshState()
         }
         it.value()->setEnabled(enabled || c == Command::Close);
     }
-    actions_[int(Command::Delete)]->setVisible(editor_.DeleteVisible());
+    m_actions[int(Command::Delete)]->setVisible(m_editor.deleteVisible());
 }

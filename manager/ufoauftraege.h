@@ -20,9 +20,9 @@ class TFoVorgabenMessreihe : public QDialog
 public:
     explicit TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent = nullptr);
 
-    OrderEditor& Editor() { return editor_; }
-    QAction* CommandAction(OrderEditor::Command command) const;
-    QTableView* OrderList() const { return list_; }
+    OrderEditor& editor() { return m_editor; }
+    QAction* commandAction(OrderEditor::Command command) const;
+    QTableView* orderList() const { return m_list; }
 
 public slots:
     void reject() override; // only the close command closes the window
@@ -33,18 +33,18 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
-    void RefreshValues();
-    void RefreshState();
-    void SelectCurrentRow();
-    void ListRowChanged();
+    void refreshValues();
+    void refreshState();
+    void selectCurrentRow();
+    void listRowChanged();
 
-    TDMKELM& dm_;
-    OrderEditor editor_;
-    QToolBar* bar_ = nullptr;
-    QHash<int, QAction*> actions_;
-    QTableView* list_ = nullptr;
-    OrderListModel* listModel_ = nullptr;
-    OrderDetailArea* detail_ = nullptr;
-    bool selecting_ = false;
-    bool closing_ = false;
+    TDMKELM& m_dm;
+    OrderEditor m_editor;
+    QToolBar* m_bar = nullptr;
+    QHash<int, QAction*> m_actions;
+    QTableView* m_list = nullptr;
+    OrderListModel* m_listModel = nullptr;
+    OrderDetailArea* m_detail = nullptr;
+    bool m_selecting = false;
+    bool m_closing = false;
 };

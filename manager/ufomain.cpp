@@ -22,7 +22,7 @@ enum class Glyph { Strand, Editor, Evaluation, End };
 
 // Small button glyphs drawn here: the style's stock icons are decoded from several image
 // files each, which cost more than the rest of the bar at start-up.
-QIcon GlyphIcon(Glyph glyph)
+QIcon glyphIcon(Glyph glyph)
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -62,16 +62,16 @@ QIcon GlyphIcon(Glyph glyph)
 } // namespace
 
 TFoMain::TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent)
-    : QWidget(parent), dm_(dm), editor_(editor)
+    : QWidget(parent), m_dm(dm), m_editor(editor)
 {
     setObjectName("FoMain");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     FormCreate();
 }
 
-QToolButton* TFoMain::AddButton(const QString& caption, const QIcon& icon)
+QToolButton* TFoMain::addButton(const QString& caption, const QIcon& icon)
 {
-    auto* b = new QToolButton(bar_);
+    auto* b = new QToolButton(m_bar);
     b->setText(caption); // "&" marks the accelerator
     b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
@@ -82,55 +82,55 @@ QToolButton* TFoMain::AddButton(const QString& caption, const QIcon& icon)
     f.setBold(true);
     f.setPointSize(8); // the longest caption fits the fixed width
     b->setFont(f);
-    bar_->layout()->addWidget(b);
+    m_bar->layout()->addWidget(b);
     return b;
 }
 
 void TFoMain::FormCreate()
 {
-    launcher_.ReadConfiguration();
-    setWindowTitle(CustomerHeader() + QChar(' ') + ProductInfoLine());
+    m_launcher.readConfiguration();
+    setWindowTitle(customerHeader() + QChar(' ') + productInfoLine());
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    bar_ = new QWidget(this);
-    auto* row = new QHBoxLayout(bar_);
+    m_bar = new QWidget(this);
+    auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(1);
-    outer->addWidget(bar_);
+    outer->addWidget(m_bar);
 
-    const QIcon strandIcon = GlyphIcon(Glyph::Strand);
+    const QIcon strandIcon = glyphIcon(Glyph::Strand);
     for (int n = 1; n <= Launcher::StrandCount; ++n) {
-        QToolButton* b = AddButton(launcher_.StrandName(n), strandIcon);
+        QToolButton* b = addButton(m_launcher.strandName(n), strandIcon);
         b->setObjectName(QStringLiteral("ToolButton%1").arg(n + 3));
         b->setCheckable(true); // pressed look while the strand program runs
-        b->setEnabled(launcher_.StrandActive(n));
+        b->setEnabled(m_launcher.strandActive(n));
         connect(b, &QToolButton::clicked, this, [this, n] {
-            launcher_.ToggleStrand(n);
-            ShowRunning();
+            m_launcher.toggleStrand(n);
+            showRunning();
         });
-        strandButtons_[n - 1] = b;
+        m_strandButtons[n - 1] = b;
     }
-    editorButton_ = AddButton(QStringLiteral(" &Vorgaben Messreihe"),
-                              GlyphIcon(Glyph::Editor));
-    editorButton_->setObjectName("ToolButton3");
-    connect(editorButton_, &QToolButton::clicked, this, &TFoMain::ToolButton3Click);
-    evaluationButton_ = AddButton(QStringLiteral("  &Auswertung"),
-                                  GlyphIcon(Glyph::Evaluation));
-    evaluationButton_->setObjectName("ToolButton2");
-    evaluationButton_->setCheckable(true);
-    connect(evaluationButton_, &QToolButton::clicked, this, [this] {
-        launcher_.ToggleEvaluation();
-        ShowRunning();
+    m_editorButton = addButton(QStringLiteral(" &Vorgaben Messreihe"),
+                              glyphIcon(Glyph::Editor));
+    m_editorButton->setObjectName("ToolButton3");
+    connect(m_editorButton, &QToolButton::clicked, this, &TFoMain::ToolButton3Click);
+    m_evaluationButton = addButton(QStringLiteral("  &Auswertung"),
+                                  glyphIcon(Glyph::Evaluation));
+    m_evaluationButton->setObjectName("ToolButton2");
+    m_evaluationButton->setCheckable(true);
+    connect(m_evaluationButton, &QToolButton::clicked, this, [this] {
+        m_launcher.toggleEvaluation();
+        showRunning();
     });
     row->addSpacing(71);
-    endButton_ =
-        AddButton(QStringLiteral(" &Ende"), GlyphIcon(Glyph::End));
-    endButton_->setObjectName("ToolButton1");
-    connect(endButton_, &QToolButton::clicked, this, &QWidget::close);
+    m_endButton =
+        addButton(QStringLiteral(" &Ende"), glyphIcon(Glyph::End));
+    m_endButton->setObjectName("ToolButton1");
+    connect(m_endButton, &QToolButton::clicked, this, &QWidget::close);
     row->addStretch(1);
 
-    connect(&launcher_, &Launcher::RunningChanged, this, &TFoMain::ShowRunning);
+    connect(&m_launcher, &Launcher::runningChanged, this, &TFoMain::showRunning);
     // The window sees key presses before its controls (the End key).
     qApp->installEventFilter(this);
 }
@@ -145,7 +145,7 @@ void TFoMain::FormShow()
 {
     const QRect screen =
         (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-    const int height = bar_->sizeHint().height();
+    const int height = m_bar->sizeHint().height();
     setFixedSize(screen.width(), height);
     move(screen.left(), screen.top());
 }
@@ -162,42 +162,42 @@ bool TFoMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TFoMain::ShowRunning()
+void TFoMain::showRunning()
 {
     for (int n = 1; n <= Launcher::StrandCount; ++n)
-        strandButtons_[n - 1]->setChecked(launcher_.StrandRunning(n));
-    evaluationButton_->setChecked(launcher_.EvaluationRunning());
+        m_strandButtons[n - 1]->setChecked(m_launcher.strandRunning(n));
+    m_evaluationButton->setChecked(m_launcher.EvaluationRunning());
 }
 
 void TFoMain::ToolButton3Click()
 {
     // Without a database the refresh fails and the editor is not shown.
     try {
-        if (!dm_.Connected())
-            throw DbError(ManagerText(ManagerTextId::NoDatabaseConnection));
-        dm_.Auftraege.refresh();
+        if (!m_dm.Connected())
+            throw DbError(managerText(ManagerTextId::NoDatabaseConnection));
+        m_dm.Auftraege.refresh();
     } catch (const DbError& e) {
-        ShowMessageBox(BoxKind::Error, ManagerText(ManagerTextId::OrdersNotRead).arg(e.text()));
+        showMessageBox(BoxKind::Error, managerText(ManagerTextId::OrdersNotRead).arg(e.text()));
         return;
     }
-    if (!editor_ && editorFactory_)
-        editor_ = editorFactory_();
-    if (editor_)
-        editor_->exec();
+    if (!m_editor && m_editorFactory)
+        m_editor = m_editorFactory();
+    if (m_editor)
+        m_editor->exec();
 }
 
 void TFoMain::closeEvent(QCloseEvent* event)
 {
-    if (closed_) {
+    if (m_closed) {
         event->accept();
         return;
     }
-    closed_ = true;
-    SetAppClosing(true);
-    launcher_.CloseChildren();
-    for (Dataset* ds : {&dm_.Auftraege, &dm_.Messdaten, &dm_.PrintAuftrag, &dm_.PrintMessdaten})
+    m_closed = true;
+    setAppClosing(true);
+    m_launcher.closeChildren();
+    for (Dataset* ds : {&m_dm.Auftraege, &m_dm.Messdaten, &m_dm.PrintAuftrag, &m_dm.PrintMessdaten})
         ds->close();
-    editorButton_->setEnabled(false);
+    m_editorButton->setEnabled(false);
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -16,17 +16,17 @@ class TFoMain : public QWidget
 public:
     TFoMain(TDMKELM& dm, TFoVorgabenMessreihe* editor, QWidget* parent = nullptr);
 
-    Launcher& Control() { return launcher_; }
-    void SetEditor(TFoVorgabenMessreihe* editor) { editor_ = editor; }
+    Launcher& control() { return m_launcher; }
+    void setEditor(TFoVorgabenMessreihe* editor) { m_editor = editor; }
     // Builds the order editor when it is first opened, so the bar appears without waiting.
-    void SetEditorFactory(std::function<TFoVorgabenMessreihe*()> factory)
+    void setEditorFactory(std::function<TFoVorgabenMessreihe*()> factory)
     {
-        editorFactory_ = std::move(factory);
+        m_editorFactory = std::move(factory);
     }
-    QToolButton* StrandButton(int n) const { return strandButtons_[n - 1]; }
-    QToolButton* EditorButton() const { return editorButton_; }
-    QToolButton* EvaluationButton() const { return evaluationButton_; }
-    QToolButton* EndButton() const { return endButton_; }
+    QToolButton* strandButton(int n) const { return m_strandButtons[n - 1]; }
+    QToolButton* editorButton() const { return m_editorButton; }
+    QToolButton* evaluationButton() const { return m_evaluationButton; }
+    QToolButton* endButton() const { return m_endButton; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,17 +37,17 @@ private:
     void FormCreate();
     void FormShow();
     void ToolButton3Click();
-    void ShowRunning();
-    QToolButton* AddButton(const QString& caption, const QIcon& icon);
+    void showRunning();
+    QToolButton* addButton(const QString& caption, const QIcon& icon);
 
-    TDMKELM& dm_;
-    TFoVorgabenMessreihe* editor_;
-    std::function<TFoVorgabenMessreihe*()> editorFactory_;
-    Launcher launcher_;
-    QWidget* bar_ = nullptr;
-    QToolButton* strandButtons_[Launcher::StrandCount] = {};
-    QToolButton* editorButton_ = nullptr;
-    QToolButton* evaluationButton_ = nullptr;
-    QToolButton* endButton_ = nullptr;
-    bool closed_ = false;
+    TDMKELM& m_dm;
+    TFoVorgabenMessreihe* m_editor;
+    std::function<TFoVorgabenMessreihe*()> m_editorFactory;
+    Launcher m_launcher;
+    QWidget* m_bar = nullptr;
+    QToolButton* m_strandButtons[Launcher::StrandCount] = {};
+    QToolButton* m_editorButton = nullptr;
+    QToolButton* m_evaluationButton = nullptr;
+    QToolButton* m_endButton = nullptr;
+    bool m_closed = false;
 };

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         return 64;
     const QByteArray mode = argv[1];
     QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
-    Notify().messageBox = [](BoxKind, const QString& t) {
+    notify().messageBox = [](BoxKind, const QString& t) {
         std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
     };
     if (!VXInit(argc, argv))

@@ -28,35 +28,35 @@ class SimulatorThread
 public:
     SimulatorThread()
     {
-        thread_.start();
-        anchor_.moveToThread(&thread_);
-        Run([this] {
-            controller_ = new Controller(5);
-            controller_->listen(QHostAddress::LocalHost, 0);
-            port_ = controller_->port();
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        run([this] {
+            m_controller = new Controller(5);
+            m_controller->listen(QHostAddress::LocalHost, 0);
+            m_port = m_controller->port();
         });
     }
     ~SimulatorThread()
     {
-        Run([this] { delete controller_; });
-        thread_.quit();
-        thread_.wait();
+        run([this] { delete m_controller; });
+        m_thread.quit();
+        m_thread.wait();
     }
-    template <class F> void Run(F f)
+    template <class F> void run(F f)
     {
-        QMetaObject::invokeMethod(&anchor_, f, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&m_anchor, f, Qt::BlockingQueuedConnection);
     }
-    Controller* controller() { return controller_; }
-    quint16 port() const { return port_; }
+    Controller* controller() { return m_controller; }
+    quint16 port() const { return m_port; }
 
 private:
-    QThread thread_;
-    QObject anchor_;
-    Controller* controller_ = nullptr;
-    quint16 port_ = 0;
+    QThread m_thread;
+    QObject m_anchor;
+    Controller* m_controller = nullptr;
+    quint16 m_port = 0;
 };
 
-int CreateOrder(TestDatabase& db, TDMKELM& dm, const QString& number, TAuftragskopf& h)
+int createOrder(TestDatabase& db, TDMKELM& dm, const QString& number, TAuftragskopf& h)
 {
     QString used, values;
     for (int i = 1; i <= 10; ++i) {
@@ -74,7 +74,7 @@ int CreateOrder(TestDatabase& db, TDMKELM& dm, const QString& number, TAuftragsk
     return dm.FindOrderByNumber(number, h) ? h.AUFTRAGKEY : 0;
 }
 
-double FloorRate(quint16 port, TDMKELM& dm, const TAuftragskopf& order, int count,
+double floorRate(quint16 port, TDMKELM& dm, const TAuftragskopf& order, int count,
                  const MeasurementRecord& sample)
 {
     DataModuleStore store(dm);
@@ -86,12 +86,12 @@ double FloorRate(quint16 port, TDMKELM& dm, const TAuftragskopf& order, int coun
     QElapsedTimer t;
     t.start();
     for (int n = 1; n <= count; ++n) {
-        socket.write(RecordCommand(n).toLatin1());
+        socket.write(recordCommand(n).toLatin1());
         QByteArray reply;
         while (!reply.contains('#') && socket.waitForReadyRead(5000))
             reply += socket.readAll();
         r.Number = n;
-        store.InsertRecord(order, r);
+        store.insertRecord(order, r);
     }
     return count / (t.nsecsElapsed() / 1e9);
 }
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(db.error()));
         return 1;
     }
-    IniSetFilePath(appDir.filePath("TESMARIN.INI"));
+    iniSetFilePath(appDir.filePath("TESMARIN.INI"));
     IniWriteString("PATH", "KELM412DB", db.path());
     IniClose();
     LoadConfiguration();
@@ -122,22 +122,22 @@ int main(int argc, char** argv)
     c.Host = "127.0.0.1";
     c.Port = QString::number(sim.port());
     StrandStation station(c);
-    station.SetTextTables(EventTexts(), ErrorTexts());
-    station.SetStore(&store);
-    station.Connect();
-    for (int i = 0; i < 100 && !station.IsConnected(); ++i)
+    station.setTextTables(EventTexts(), ErrorTexts());
+    station.setStore(&store);
+    station.connectToController();
+    for (int i = 0; i < 100 && !station.isConnected(); ++i)
         WaitMs(20);
 
-    TAuftragskopf& h = station.Header();
-    if (!CreateOrder(db, dm, "BENCH1", h))
+    TAuftragskopf& h = station.header();
+    if (!createOrder(db, dm, "BENCH1", h))
         return 1;
     StrandStation::RecomputeOrderValues(h);
     h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
-    station.SendCommand(StartCommand(h, c, false));
+    station.SendCommand(startCommand(h, c, false));
     while (station.ReplyPending())
         WaitMs(10);
     int stored = 0;
-    sim.Run([&] {
+    sim.run([&] {
         while (sim.controller()->runState() == 1 && sim.controller()->storedCount() < Records)
             sim.controller()->advance(600);
         stored = sim.controller()->storedCount();
@@ -146,40 +146,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the controller stored only %d records\n", stored);
         return 1;
     }
-    station.SendCommand(StatusCommand());
+    station.SendCommand(statusCommand());
     while (station.ReplyPending())
         WaitMs(10);
 
     MeasurementRecord sample;
     QByteArray reply;
-    sim.Run([&] { reply = sim.controller()->recordReply(1); });
-    sample = MeasurementRecord::Decode(QString::fromLatin1(reply.mid(1, reply.size() - 2)), 1000,
+    sim.run([&] { reply = sim.controller()->recordReply(1); });
+    sample = MeasurementRecord::decode(QString::fromLatin1(reply.mid(1, reply.size() - 2)), 1000,
                                        false, EventTexts());
     TAuftragskopf floorOrder1, floorOrder2;
-    CreateOrder(db, dm, "FLOOR1", floorOrder1);
-    CreateOrder(db, dm, "FLOOR2", floorOrder2);
+    createOrder(db, dm, "FLOOR1", floorOrder1);
+    createOrder(db, dm, "FLOOR2", floorOrder2);
 
     // The floor's client takes the controller's one connection for a while; the station
     // gets it back afterwards.
-    station.CloseConnection();
-    const double floorBefore = FloorRate(sim.port(), dm, floorOrder1, stored, sample);
-    station.Connect();
-    for (int i = 0; i < 100 && !station.IsConnected(); ++i)
+    station.closeConnection();
+    const double floorBefore = floorRate(sim.port(), dm, floorOrder1, stored, sample);
+    station.connectToController();
+    for (int i = 0; i < 100 && !station.isConnected(); ++i)
         WaitMs(20);
-    station.SendCommand(StatusCommand());
+    station.SendCommand(statusCommand());
     while (station.ReplyPending())
         WaitMs(10);
 
     QElapsedTimer t;
     t.start();
-    const bool complete = station.FetchRemainingRecords();
+    const bool complete = station.fetchRemainingRecords();
     const double seconds = t.nsecsElapsed() / 1e9;
     while (station.ReplyPending())
         WaitMs(1);
-    const double rate = station.Header().ANZAHLDATENSAETZE / seconds;
+    const double rate = station.header().ANZAHLDATENSAETZE / seconds;
 
-    station.CloseConnection();
-    const double floorAfter = FloorRate(sim.port(), dm, floorOrder2, stored, sample);
+    station.closeConnection();
+    const double floorAfter = floorRate(sim.port(), dm, floorOrder2, stored, sample);
     const double floor = (floorBefore + floorAfter) / 2;
     std::printf("signoff_fetch_%d_records %.0f records/s (floor %.0f records/s, %.0f %% of "
                 "floor%s)\n",

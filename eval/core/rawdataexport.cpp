@@ -38,7 +38,7 @@ QString excelFormat(const QString& displayFormat)
 
 QString RawDataExport::proposedFileName(const QString& messnr, const QString& extension)
 {
-    QString dir = StandardPath(QStringLiteral("Datapath"));
+    QString dir = standardPath(QStringLiteral("Datapath"));
     if (dir.isEmpty())
         dir = AppPath() + QStringLiteral("/Data");
     return dir + QLatin1Char('/') + messnr + extension;

@@ -19,7 +19,7 @@ RawDataModel::Column numberColumn(const QString& name, const char* format)
     c.name = name;
     c.format = QString::fromUtf8(format);
     c.numeric = OrderColumns::numericIndex(name);
-    c.decimals = FieldFormat::Decimals(c.format);
+    c.decimals = FieldFormat::decimals(c.format);
     return c;
 }
 
@@ -126,7 +126,7 @@ QVariant RawDataModel::data(const QModelIndex& index, int role) const
             return QString::number(number(index.row(), index.column()));
         case Kind::Number: {
             const double v = d.values[size_t(c.numeric)][row];
-            return std::isnan(v) ? QString() : FieldFormat::Format(v, c.format);
+            return std::isnan(v) ? QString() : FieldFormat::format(v, c.format);
         }
         }
         break;
@@ -184,7 +184,7 @@ QString RawDataModel::exportText(int row, int column) const
             return FloatToFixedText(v, c.decimals);
         QString text = QString::fromLatin1(buf, int(r.ptr - buf));
         if (c.decimals > 0)
-            text[text.size() - c.decimals - 1] = DecimalSeparator();
+            text[text.size() - c.decimals - 1] = decimalSeparator();
         return text;
     }
     }

@@ -4,7 +4,7 @@
 
 QByteArray Cp1252Codec::encode(QStringView text)
 {
-    QByteArray out = ToCp1252(text.toString());
+    QByteArray out = toCp1252(text.toString());
     // The library keeps 0x81, 0x8D, 0x8F, 0x90 and 0x9D for their C1 controls so that its own
     // files round-trip; they come only from those controls.
     for (char& b : out) {
@@ -17,5 +17,5 @@ QByteArray Cp1252Codec::encode(QStringView text)
 
 QString Cp1252Codec::decode(QByteArrayView bytes)
 {
-    return FromCp1252(bytes.toByteArray());
+    return fromCp1252(bytes.toByteArray());
 }

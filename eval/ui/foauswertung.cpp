@@ -6,6 +6,7 @@
 #include "chartsetup.h"
 #include "dberror.h"
 #include "evalorder.h"
+#include "excelexport.h"
 #include "foauswertung_alles.h"
 #include "foauswertung_gross.h"
 #include "headerpanel.h"
@@ -202,7 +203,7 @@ void TFOKELMAuswertung::setWindows(TFOKELMAlle* all, TFOKELMDetail* detail,
 
 void TFOKELMAuswertung::FormCreate()
 {
-    setWindowTitle(CustomerHeader() + QLatin1Char(' ') + ProductInfoLine());
+    setWindowTitle(customerHeader() + QLatin1Char(' ') + productInfoLine());
     IniOpen();
     m_exportDirectory =
         IniReadPath("PATH", "Pfad_Datenexport", AppPath() + QStringLiteral("/Export"), false);
@@ -248,7 +249,7 @@ void TFOKELMAuswertung::showPopup(QWidget* source, const QPoint& globalPos)
 
 void TFOKELMAuswertung::reportError(const QString& text)
 {
-    ShowMessageBox(BoxKind::Error, text);
+    showMessageBox(BoxKind::Error, text);
 }
 
 void TFOKELMAuswertung::LookupAuftragSelectionChange()
@@ -458,7 +459,10 @@ void TFOKELMAuswertung::openDetail(KelmChart* chart)
     m_detail->HandOver(chart);
 }
 
-void TFOKELMAuswertung::BitBtn7Click() {}
+void TFOKELMAuswertung::BitBtn7Click()
+{
+    ExcelExport::run(this, m_order.header(), m_order.columns(), m_exportDirectory);
+}
 
 void TFOKELMAuswertung::setAutoRefresh(bool on)
 {
@@ -472,7 +476,7 @@ void TFOKELMAuswertung::CloseEvaluation()
 {
     if (AppClosing())
         return;
-    SetAppClosing(true);
+    setAppClosing(true);
     m_autoRefresh.stop();
     m_order.closeDatabase();
     for (KelmChart* c : m_charts) {

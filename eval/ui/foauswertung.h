@@ -60,7 +60,7 @@ public:
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn6Click();
-    void BitBtn7Click();
+    void BitBtn7Click(); // "Excelexport"
     void setAutoRefresh(bool on);
     bool autoRefresh() const { return m_autoRefresh.isActive(); }
 

@@ -16,7 +16,7 @@ FormatSpinBox::FormatSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 void FormatSpinBox::setFormat(const QString& format)
 {
     m_format = format;
-    setDecimals(qBound(0, FieldFormat::Decimals(format), 6));
+    setDecimals(qBound(0, FieldFormat::decimals(format), 6));
     setValue(value());
     lineEdit()->setText(textFromValue(value()));
 }
@@ -25,7 +25,7 @@ QString FormatSpinBox::textFromValue(double value) const
 {
     if (m_format.isEmpty())
         return FloatToFixedText(value, decimals());
-    return FieldFormat::Format(value, m_format);
+    return FieldFormat::format(value, m_format);
 }
 
 double FormatSpinBox::valueFromText(const QString& text) const

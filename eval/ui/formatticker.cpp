@@ -23,5 +23,5 @@ QString FormatTicker::getTickLabel(double tick, const QLocale& locale, QChar for
     // Ticks at zero arrive as tiny rounding remainders; they read as 0.
     if (std::abs(tick) < 1e-9)
         tick = 0;
-    return FieldFormat::Format(tick, m_format);
+    return FieldFormat::format(tick, m_format);
 }

@@ -166,9 +166,9 @@ void HeaderPanel::showHeader(const TAuftragskopf* h)
                                     : QString());
     set("GENERATORKONFIG", GeneratorConfigNames().value(h->GeneratorIndex));
     set("STRANG", h->STRANG);
-    set("DAUER_GESAMT_STD", FieldFormat::Format(h->DAUER_GESAMT_STD, QStringLiteral(",0 h")));
+    set("DAUER_GESAMT_STD", FieldFormat::format(h->DAUER_GESAMT_STD, QStringLiteral(",0 h")));
     for (const NumberField& f : kNumbers)
-        set(f.column, FieldFormat::Format(h->*f.value, QString::fromUtf8(f.format)));
+        set(f.column, FieldFormat::format(h->*f.value, QString::fromUtf8(f.format)));
     for (const Check& c : kChecks)
         m_checks.value(QLatin1String(c.column))->setChecked(h->*c.value);
     m_comment->setPlainText(h->KOMMENTAR);

@@ -378,9 +378,9 @@ QString KelmChart::readOut(const QPoint& pos) const
                 QString who = g->name();
                 if (!m_description.label.isEmpty())
                     who += QLatin1Char(' ') + m_description.label;
-                text = FieldFormat::Format(c->key, QStringLiteral("0.00")) + QStringLiteral(" h  ") +
+                text = FieldFormat::format(c->key, QStringLiteral("0.00")) + QStringLiteral(" h  ") +
                        who + QStringLiteral(": ") +
-                       FieldFormat::Format(c->value, QStringLiteral("0.0")) + QLatin1Char(' ') + unit;
+                       FieldFormat::format(c->value, QStringLiteral("0.0")) + QLatin1Char(' ') + unit;
             }
         }
     }

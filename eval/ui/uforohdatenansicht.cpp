@@ -148,7 +148,7 @@ void TFoRohdatenansicht::deleteCurrent(bool ask)
     try {
         m_order.removeRecord(row);
     } catch (const DbError& e) {
-        ShowMessageBox(BoxKind::Error, e.text());
+        showMessageBox(BoxKind::Error, e.text());
         return;
     }
     setCurrentRow(row);
@@ -165,7 +165,7 @@ void TFoRohdatenansicht::refresh()
         QApplication::restoreOverrideCursor();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(BoxKind::Error, e.text());
+        showMessageBox(BoxKind::Error, e.text());
         return;
     }
     setCurrentRow(row);
@@ -206,6 +206,6 @@ bool TFoRohdatenansicht::exportTo(const QString& fileName, bool xls)
     // Cleared also after a failure: the notice must not go on claiming work in progress.
     ClearSystemNotice();
     if (!ok)
-        ShowMessageBox(BoxKind::Error, error);
+        showMessageBox(BoxKind::Error, error);
     return ok;
 }

@@ -6,28 +6,28 @@
 
 #include <QFile>
 
-bool LanguageFile::Load(const QString& path)
+bool LanguageFile::load(const QString& path)
 {
-    Clear();
+    clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    LoadFromBytes(file.readAll());
+    loadFromBytes(file.readAll());
     return true;
 }
 
-void LanguageFile::Clear()
+void LanguageFile::clear()
 {
     m_values.clear();
     m_loaded = false;
 }
 
-void LanguageFile::LoadFromBytes(const QByteArray& bytes)
+void LanguageFile::loadFromBytes(const QByteArray& bytes)
 {
-    Clear();
+    clear();
     m_loaded = true;
     IniImage image;
-    image.load(FromCp1252(bytes));
+    image.load(fromCp1252(bytes));
     const auto entries = image.entries(QStringLiteral("ResourceStrings"));
     for (const auto& [key, value] : entries) {
         const QString identifier = key.section(QLatin1Char('_'), 0, 0).trimmed();
@@ -36,11 +36,11 @@ void LanguageFile::LoadFromBytes(const QByteArray& bytes)
     }
 }
 
-bool LanguageFile::Find(int identifier, QString& text) const
+bool LanguageFile::find(int identifier, QString& text) const
 {
     const auto it = m_values.constFind(QString::number(identifier));
     if (it == m_values.constEnd())
         return false;
-    text = DecodeQuotedLiteral(it.value());
+    text = decodeQuotedLiteral(it.value());
     return true;
 }

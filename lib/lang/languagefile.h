@@ -9,13 +9,13 @@ class LanguageFile
 {
 public:
     // A missing or unreadable file leaves nothing loaded; returns whether it was read.
-    bool Load(const QString& path);
+    bool load(const QString& path);
     // Parses file bytes (Windows-1252) the same way Load does.
-    void LoadFromBytes(const QByteArray& bytes);
-    void Clear();
-    bool IsLoaded() const { return m_loaded; }
+    void loadFromBytes(const QByteArray& bytes);
+    void clear();
+    bool isLoaded() const { return m_loaded; }
     // Decoded text of the first key whose part before the first "_" is the identifier.
-    bool Find(int identifier, QString& text) const;
+    bool find(int identifier, QString& text) const;
 
 private:
     QHash<QString, QString> m_values; // identifier text -> raw quoted value, first key wins

@@ -10,10 +10,10 @@ namespace
 const qint64 kMaxCode = 0x10FFFF;
 
 // Codes below 256 are code-page characters, as the files themselves are.
-QString CharOfCode(qint64 code)
+QString charOfCode(qint64 code)
 {
     if (code < 256)
-        return FromCp1252(QByteArray(1, char(code)));
+        return fromCp1252(QByteArray(1, char(code)));
     if (code > kMaxCode || (code >= 0xD800 && code <= 0xDFFF))
         return QString(QChar(QChar::ReplacementCharacter));
     const char32_t ucs4 = char32_t(code);
@@ -22,7 +22,7 @@ QString CharOfCode(qint64 code)
 
 } // namespace
 
-QString DecodeQuotedLiteral(const QString& value)
+QString decodeQuotedLiteral(const QString& value)
 {
     const qsizetype n = value.size();
     if (n <= 1)
@@ -64,7 +64,7 @@ QString DecodeQuotedLiteral(const QString& value)
                     code = code * 10 + (value.at(i).unicode() - '0');
                 ++i;
             }
-            out += CharOfCode(digits ? code : 255);
+            out += charOfCode(digits ? code : 255);
         } else {
             out += c;
             ++i;

@@ -4,4 +4,4 @@
 #include <QString>
 
 // Returns the decoded text; a malformed value decodes to the empty text.
-QString DecodeQuotedLiteral(const QString& value);
+QString decodeQuotedLiteral(const QString& value);

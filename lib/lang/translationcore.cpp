@@ -12,7 +12,7 @@ std::atomic<TranslationCore*> g_instance{nullptr};
 
 const QString kExtension = QStringLiteral(".lng");
 
-QString WithTrailingSlash(const QString& directory)
+QString withTrailingSlash(const QString& directory)
 {
     return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
 }
@@ -39,7 +39,7 @@ TranslationCore::~TranslationCore()
     g_instance.compare_exchange_strong(self, nullptr);
 }
 
-TranslationCore* TranslationCore::Instance()
+TranslationCore* TranslationCore::instance()
 {
     return g_instance.load();
 }
@@ -48,50 +48,50 @@ void TranslationCore::SetLanguageDir(const QString& directory)
 {
     QMutexLocker lock(&m_stateLock);
     if (!directory.isEmpty()) {
-        const QString normalised = WithTrailingSlash(directory);
+        const QString normalised = withTrailingSlash(directory);
         if (normalised.compare(m_dir, Qt::CaseInsensitive) == 0)
             return;
         m_dir = normalised;
     }
-    RescanLocked();
+    rescanLocked();
     // The current language's file now comes from the new directory, or the language is gone.
     const QString keep = m_current;
     m_current.clear();
-    m_file.Clear();
-    SelectLocked(m_languages.contains(keep, Qt::CaseInsensitive) ? keep : QString());
+    m_file.clear();
+    selectLocked(m_languages.contains(keep, Qt::CaseInsensitive) ? keep : QString());
 }
 
 void TranslationCore::SelectLanguage(const QString& language)
 {
     QMutexLocker lock(&m_stateLock);
-    SelectLocked(language);
+    selectLocked(language);
 }
 
 bool TranslationCore::TranslateMessage(int identifier, QString& text) const
 {
     QMutexLocker lock(&m_stateLock);
-    return m_file.IsLoaded() && m_file.Find(identifier, text);
+    return m_file.isLoaded() && m_file.find(identifier, text);
 }
 
-QString TranslationCore::LanguageDir() const
+QString TranslationCore::languageDir() const
 {
     QMutexLocker lock(&m_stateLock);
     return m_dir;
 }
 
-QStringList TranslationCore::AvailableLanguages() const
+QStringList TranslationCore::availableLanguages() const
 {
     QMutexLocker lock(&m_stateLock);
     return m_languages;
 }
 
-QString TranslationCore::CurrentLanguage() const
+QString TranslationCore::currentLanguage() const
 {
     QMutexLocker lock(&m_stateLock);
     return m_current;
 }
 
-void TranslationCore::RescanLocked()
+void TranslationCore::rescanLocked()
 {
     m_languages.clear();
     m_fileNames.clear();
@@ -108,18 +108,18 @@ void TranslationCore::RescanLocked()
     }
 }
 
-void TranslationCore::SelectLocked(const QString& language)
+void TranslationCore::selectLocked(const QString& language)
 {
     if (language.compare(m_current, Qt::CaseInsensitive) != 0 &&
         (language.isEmpty() || m_languages.contains(language, Qt::CaseInsensitive)))
-        MakeCurrentLocked(language);
+        makeCurrentLocked(language);
     if (m_current.isEmpty() && !m_languages.isEmpty())
-        MakeCurrentLocked(m_languages.first());
+        makeCurrentLocked(m_languages.first());
 }
 
-void TranslationCore::MakeCurrentLocked(const QString& language)
+void TranslationCore::makeCurrentLocked(const QString& language)
 {
-    m_file.Clear();
+    m_file.clear();
     m_current.clear();
     if (language.isEmpty())
         return;
@@ -130,13 +130,13 @@ void TranslationCore::MakeCurrentLocked(const QString& language)
     if (index == m_languages.size())
         return;
     m_current = m_languages.at(index);
-    m_file.Load(m_dir + m_fileNames.at(index));
+    m_file.load(m_dir + m_fileNames.at(index));
 }
 
-QString LoadMessageText(int identifier, const QString& builtIn)
+QString loadMessageText(int identifier, const QString& builtIn)
 {
     QString text;
-    if (TranslationCore* core = TranslationCore::Instance())
+    if (TranslationCore* core = TranslationCore::instance())
         if (core->TranslateMessage(identifier, text))
             return text;
     return builtIn;

@@ -19,21 +19,21 @@ public:
     TranslationCore(const TranslationCore&) = delete;
     TranslationCore& operator=(const TranslationCore&) = delete;
 
-    static TranslationCore* Instance(); // nullptr when the program has no core
+    static TranslationCore* instance(); // nullptr when the program has no core
 
     void SetLanguageDir(const QString& directory);
     void SelectLanguage(const QString& language);
     // The text of the language file for this identifier; false when it has none.
     bool TranslateMessage(int identifier, QString& text) const;
 
-    QString LanguageDir() const;
-    QStringList AvailableLanguages() const;
-    QString CurrentLanguage() const;
+    QString languageDir() const;
+    QStringList availableLanguages() const;
+    QString currentLanguage() const;
 
 private:
-    void RescanLocked();
-    void SelectLocked(const QString& language);
-    void MakeCurrentLocked(const QString& language);
+    void rescanLocked();
+    void selectLocked(const QString& language);
+    void makeCurrentLocked(const QString& language);
 
     mutable QMutex m_stateLock;
     QString m_dir; // always ends in "/"
@@ -45,4 +45,4 @@ private:
 
 // Every lookup of a built-in message text goes through here: the language file's text when the
 // program has a core and the file holds one, else the built-in text.
-QString LoadMessageText(int identifier, const QString& builtIn);
+QString loadMessageText(int identifier, const QString& builtIn);

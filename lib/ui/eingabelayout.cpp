@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-EingabeLayout EingabeLayout::Compute(const QSize& labelSize, const QPoint& framePos,
+EingabeLayout EingabeLayout::compute(const QSize& labelSize, const QPoint& framePos,
                                      const QMargins& frame, const QRect& screen)
 {
     EingabeLayout l;

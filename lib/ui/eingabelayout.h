@@ -17,6 +17,6 @@ struct EingabeLayout {
     QPoint framePos; // top-left of the window frame
 
     // labelSize: the label sized to its text; framePos: where the window stands now.
-    static EingabeLayout Compute(const QSize& labelSize, const QPoint& framePos,
+    static EingabeLayout compute(const QSize& labelSize, const QPoint& framePos,
                                  const QMargins& frame, const QRect& screen);
 };

@@ -8,7 +8,7 @@
 
 FontWarmUp::FontWarmUp()
 {
-    thread_ = std::thread([application = application_.get_future()]() mutable {
+    m_thread = std::thread([application = m_application.get_future()]() mutable {
         // The GUI library brings fontconfig along; its configuration is the larger part.
         using InitFunction = int (*)();
         if (const auto init = reinterpret_cast<InitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
@@ -24,27 +24,27 @@ FontWarmUp::FontWarmUp()
     if (current >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
         CPU_COUNT(&allowed) > 1) {
         CPU_CLR(current, &allowed);
-        pthread_setaffinity_np(thread_.native_handle(), sizeof allowed, &allowed);
+        pthread_setaffinity_np(m_thread.native_handle(), sizeof allowed, &allowed);
     }
 }
 
-FontWarmUp::Scope FontWarmUp::ApplicationCreated()
+FontWarmUp::Scope FontWarmUp::applicationCreated()
 {
-    Release(true);
+    release(true);
     return Scope(*this);
 }
 
-void FontWarmUp::Release(bool withApplication)
+void FontWarmUp::release(bool withApplication)
 {
-    if (released_)
+    if (m_released)
         return;
-    released_ = true;
-    application_.set_value(withApplication);
+    m_released = true;
+    m_application.set_value(withApplication);
 }
 
-void FontWarmUp::Wait()
+void FontWarmUp::wait()
 {
-    Release(false);
-    if (thread_.joinable())
-        thread_.join();
+    release(false);
+    if (m_thread.joinable())
+        m_thread.join();
 }

@@ -9,9 +9,9 @@
 //
 //     FontWarmUp fonts;                       // first thing in main: fontconfig at once
 //     QApplication app(argc, argv);
-//     const auto fontList = fonts.ApplicationCreated(); // Qt's font list too
+//     const auto fontList = fonts.applicationCreated(); // Qt's font list too
 //     ...
-//     fonts.Wait();                           // before the first window is shown
+//     fonts.wait();                           // before the first window is shown
 class FontWarmUp
 {
 public:
@@ -19,27 +19,27 @@ public:
     class Scope
     {
     public:
-        explicit Scope(FontWarmUp& owner) : owner_(owner) {}
-        ~Scope() { owner_.Wait(); }
+        explicit Scope(FontWarmUp& owner) : m_owner(owner) {}
+        ~Scope() { m_owner.wait(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
-        FontWarmUp& owner_;
+        FontWarmUp& m_owner;
     };
 
     FontWarmUp();
-    ~FontWarmUp() { Wait(); }
+    ~FontWarmUp() { wait(); }
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-    [[nodiscard]] Scope ApplicationCreated();
-    void Wait();
+    [[nodiscard]] Scope applicationCreated();
+    void wait();
 
 private:
-    void Release(bool withApplication);
+    void release(bool withApplication);
 
-    std::promise<bool> application_;
-    bool released_ = false;
-    std::thread thread_;
+    std::promise<bool> m_application;
+    bool m_released = false;
+    std::thread m_thread;
 };

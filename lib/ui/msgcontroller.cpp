@@ -11,74 +11,76 @@ MsgController::MsgController(ViewFactory factory, const MsgSettings& settings, Q
     : QObject(parent), m_factory(std::move(factory)), m_settings(settings)
 {
     m_timer.setSingleShot(false);
-    connect(&m_timer, &QTimer::timeout, this, &MsgController::Tick);
+    connect(&m_timer, &QTimer::timeout, this, &MsgController::tick);
 }
 
 MsgController::~MsgController() = default;
 
-void MsgController::SetRaiseInputDialog(std::function<void()> raise)
+void MsgController::setRaiseInputDialog(std::function<void()> raise)
 {
     m_raiseInputDialog = std::move(raise);
 }
 
-void MsgController::SetSettings(const MsgSettings& settings)
+void MsgController::setSettings(const MsgSettings& settings)
 {
     m_settings = settings;
 }
 
-MsgView& MsgController::EnsureView()
+MsgView& MsgController::ensureView()
 {
     if (!m_view) {
         m_view.reset(m_factory(this));
-        m_view->Move(m_settings.Place(0, m_view->Pos(), m_view->Size(), m_view->ScreenRect()));
+        m_view->moveWindow(
+            m_settings.place(0, m_view->windowPos(), m_view->windowSize(), m_view->screenRect()));
     }
     return *m_view;
 }
 
-void MsgController::Present(MsgKind kind, const QString& text)
+void MsgController::present(MsgKind kind, const QString& text)
 {
     m_kind = kind;
     m_text = text;
-    m_view->SetContent(kind, text);
-    m_view->ShowFront();
+    m_view->setContent(kind, text);
+    m_view->showFront();
 }
 
-void MsgController::ShowMessage(MsgKind kind, const QString& text, int positionKind)
+void MsgController::showMessage(MsgKind kind, const QString& text, int positionKind)
 {
-    MsgView& view = EnsureView();
-    view.Move(m_settings.Place(positionKind, view.Pos(), view.Size(), view.ScreenRect()));
-    StopTimer();
-    const QString shown = MarkupBreaksToLines(text);
-    Present(kind, shown);
+    MsgView& view = ensureView();
+    view.moveWindow(
+        m_settings.place(positionKind, view.windowPos(), view.windowSize(), view.screenRect()));
+    stopHideTimer();
+    const QString shown = markupBreaksToLines(text);
+    present(kind, shown);
     QCoreApplication::processEvents();
     // The handlers may have ended the window or the program meanwhile.
     if (!m_view)
         return;
     if (m_raiseInputDialog)
         m_raiseInputDialog();
-    WriteLog(MsgStyleOf(kind).logCategory, shown);
+    WriteLog(msgStyleOf(kind).logCategory, shown);
 }
 
 void MsgController::ShowError(const QString& text, int kind, bool keep)
 {
     if (AppClosing())
         return;
-    ShowMessage(MsgKind::Error, text, kind);
+    showMessage(MsgKind::Error, text, kind);
     if (m_view && !keep)
-        StartTimer();
+        startHideTimer();
 }
 
 void MsgController::ShowNotice(const QString& text, bool keepOnTop, int kind)
 {
     if (AppClosing())
         return;
-    ShowMessage(MsgKind::Notice, text, kind);
+    showMessage(MsgKind::Notice, text, kind);
     if (!m_view)
         return;
     if (keepOnTop)
-        m_view->SetStayOnTop();
+        m_view->setStayOnTop();
     else
-        StartTimer();
+        startHideTimer();
 }
 
 void MsgController::ShowSystemNotice(const QString& text)
@@ -86,12 +88,12 @@ void MsgController::ShowSystemNotice(const QString& text)
     if (AppClosing())
         return;
     m_pending = text;
-    EnsureView();
-    StopTimer();
-    Present(MsgKind::System, MarkupBreaksToLines(text));
+    ensureView();
+    stopHideTimer();
+    present(MsgKind::System, markupBreaksToLines(text));
     if (m_raiseInputDialog)
         m_raiseInputDialog();
-    WriteLog(MsgStyleOf(MsgKind::System).logCategory, text);
+    WriteLog(msgStyleOf(MsgKind::System).logCategory, text);
 }
 
 void MsgController::ClearSystemNotice()
@@ -99,35 +101,35 @@ void MsgController::ClearSystemNotice()
     if (AppClosing())
         return;
     m_pending.clear();
-    if (m_view && !m_running && m_view->IsShown())
-        m_view->HideWindow();
+    if (m_view && !m_running && m_view->isShown())
+        m_view->hideWindow();
 }
 
-void MsgController::Clicked()
+void MsgController::clicked()
 {
     // The timer keeps going: its tick still brings a pending system notice back.
     if (m_view)
-        m_view->HideWindow();
+        m_view->hideWindow();
     m_running = false;
 }
 
-void MsgController::Closed()
+void MsgController::closed()
 {
-    StopTimer();
+    stopHideTimer();
 }
 
-void MsgController::Tick()
+void MsgController::tick()
 {
-    StopTimer();
+    stopHideTimer();
     if (!m_view)
         return;
     try {
         if (AppClosing()) {
-            m_view->CloseWindow();
+            m_view->closeWindow();
             return;
         }
-        if (m_view->IsShown())
-            m_view->HideWindow();
+        if (m_view->isShown())
+            m_view->hideWindow();
         if (!m_pending.isEmpty())
             ShowSystemNotice(m_pending);
     } catch (...) {
@@ -135,13 +137,13 @@ void MsgController::Tick()
     }
 }
 
-void MsgController::StartTimer()
+void MsgController::startHideTimer()
 {
     m_timer.start(qMax(0, m_settings.hideMs));
     m_running = true;
 }
 
-void MsgController::StopTimer()
+void MsgController::stopHideTimer()
 {
     m_timer.stop();
     m_running = false;

@@ -22,9 +22,9 @@ public:
     ~MsgController() override;
 
     // Brings the process's current input dialog back above a message just shown.
-    void SetRaiseInputDialog(std::function<void()> raise);
-    void SetSettings(const MsgSettings& settings);
-    const MsgSettings& Settings() const { return m_settings; }
+    void setRaiseInputDialog(std::function<void()> raise);
+    void setSettings(const MsgSettings& settings);
+    const MsgSettings& settings() const { return m_settings; }
 
     void ShowError(const QString& text, int kind = 0, bool keep = false);
     void ShowNotice(const QString& text, bool keepOnTop = false, int kind = 0);
@@ -32,22 +32,22 @@ public:
     void ClearSystemNotice();
 
     // Reported by the window.
-    void Clicked();
-    void Closed();
+    void clicked();
+    void closed();
 
-    MsgView* View() const { return m_view.get(); }
-    MsgKind ShownKind() const { return m_kind; }
-    QString ShownText() const { return m_text; }
-    bool TimerRunning() const { return m_running; }
-    QString PendingSystemNotice() const { return m_pending; }
+    MsgView* view() const { return m_view.get(); }
+    MsgKind shownKind() const { return m_kind; }
+    QString shownText() const { return m_text; }
+    bool timerRunning() const { return m_running; }
+    QString pendingSystemNotice() const { return m_pending; }
 
 private:
-    void Tick();
-    MsgView& EnsureView();
-    void ShowMessage(MsgKind kind, const QString& text, int positionKind);
-    void Present(MsgKind kind, const QString& text);
-    void StartTimer();
-    void StopTimer();
+    void tick();
+    MsgView& ensureView();
+    void showMessage(MsgKind kind, const QString& text, int positionKind);
+    void present(MsgKind kind, const QString& text);
+    void startHideTimer();
+    void stopHideTimer();
 
     ViewFactory m_factory;
     MsgSettings m_settings;

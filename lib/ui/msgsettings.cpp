@@ -2,7 +2,7 @@
 
 #include "vxlib_ini.h"
 
-MsgSettings MsgSettings::Read()
+MsgSettings MsgSettings::read()
 {
     const QString section = QStringLiteral("programm");
     MsgSettings s;
@@ -14,7 +14,7 @@ MsgSettings MsgSettings::Read()
     return s;
 }
 
-QPoint MsgSettings::Place(int kind, const QPoint& current, const QSize& size,
+QPoint MsgSettings::place(int kind, const QPoint& current, const QSize& size,
                           const QRect& screen) const
 {
     QPoint p = current;

@@ -12,8 +12,8 @@ struct MsgSettings {
     int x1 = 0;        // "FehlerAnzeige_X1"
     int x2 = 0;        // "FehlerAnzeige_X2"
 
-    static MsgSettings Read();
+    static MsgSettings read();
 
     // Top-left corner for a window of this size now at current; unknown kinds leave it.
-    QPoint Place(int kind, const QPoint& current, const QSize& size, const QRect& screen) const;
+    QPoint place(int kind, const QPoint& current, const QSize& size, const QRect& screen) const;
 };

@@ -1,6 +1,6 @@
 #include "msgstyle.h"
 
-MsgStyle MsgStyleOf(MsgKind kind)
+MsgStyle msgStyleOf(MsgKind kind)
 {
     switch (kind) {
     case MsgKind::Error:
@@ -28,7 +28,7 @@ MsgStyle MsgStyleOf(MsgKind kind)
             QStringLiteral("SysInfo")};
 }
 
-QVector<QColor> GradientBands(const QColor& start, const QColor& end, int steps)
+QVector<QColor> gradientBands(const QColor& start, const QColor& end, int steps)
 {
     QVector<QColor> bands;
     if (steps <= 0)

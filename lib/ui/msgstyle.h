@@ -16,6 +16,6 @@ struct MsgStyle {
     QString logCategory;
 };
 
-MsgStyle MsgStyleOf(MsgKind kind);
+MsgStyle msgStyleOf(MsgKind kind);
 // The header strip's colours from top to bottom, in equal steps.
-QVector<QColor> GradientBands(const QColor& start, const QColor& end, int steps);
+QVector<QColor> gradientBands(const QColor& start, const QColor& end, int steps);

@@ -11,14 +11,14 @@ class MsgView
 {
 public:
     virtual ~MsgView() = default;
-    virtual QSize Size() const = 0;
-    virtual QPoint Pos() const = 0;
-    virtual QRect ScreenRect() const = 0;
-    virtual void Move(const QPoint& topLeft) = 0;
-    virtual void SetContent(MsgKind kind, const QString& text) = 0; // text with line breaks
-    virtual void ShowFront() = 0;                                   // without taking focus
-    virtual void HideWindow() = 0;
-    virtual void CloseWindow() = 0;
-    virtual bool IsShown() const = 0;
-    virtual void SetStayOnTop() = 0;
+    virtual QSize windowSize() const = 0;
+    virtual QPoint windowPos() const = 0;
+    virtual QRect screenRect() const = 0;
+    virtual void moveWindow(const QPoint& topLeft) = 0;
+    virtual void setContent(MsgKind kind, const QString& text) = 0; // text with line breaks
+    virtual void showFront() = 0;                                   // without taking focus
+    virtual void hideWindow() = 0;
+    virtual void closeWindow() = 0;
+    virtual bool isShown() const = 0;
+    virtual void setStayOnTop() = 0;
 };

@@ -10,7 +10,7 @@
 namespace
 {
 
-void ShowBox(BoxKind kind, const QString& text)
+void showBox(BoxKind kind, const QString& text)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title = QGuiApplication::applicationDisplayName();
@@ -38,10 +38,10 @@ void ShowBox(BoxKind kind, const QString& text)
 
 } // namespace
 
-void InstallUiNotifyHandlers()
+void installUiNotifyHandlers()
 {
-    NotifyHandlers& h = Notify();
-    h.messageBox = &ShowBox;
+    NotifyHandlers& h = notify();
+    h.messageBox = &showBox;
     h.showError = [](const QString& text) { TFoMsg::ShowError(text); };
     h.showNotice = [](const QString& text) { TFoMsg::ShowNotice(text); };
     h.showSystemNotice = [](const QString& text) { TFoMsg::ShowSystemNotice(text); };

@@ -3,6 +3,6 @@
 #include <QString>
 
 // Every "<BR>", in any letter case, becomes a line break.
-QString MarkupBreaksToLines(const QString& text);
+QString markupBreaksToLines(const QString& text);
 // Every CR LF pair becomes "<BR>" for the formatted-text label of the dialogs.
-QString CrLfToMarkup(const QString& text);
+QString crLfToMarkup(const QString& text);

@@ -16,7 +16,7 @@ namespace
 
 QPointer<TFoEingabe> g_current;
 
-QRect ScreenOf(const QWidget* w)
+QRect screenOf(const QWidget* w)
 {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
@@ -42,7 +42,7 @@ TFoEingabe::TFoEingabe(Kind kind, const QString& title, const QString& text, QWi
     m_label->setTextFormat(Qt::RichText);
     m_label->setWordWrap(false);
     m_label->move(EingabeLayout::kLabelPos);
-    m_label->setText(CrLfToMarkup(text));
+    m_label->setText(crLfToMarkup(text));
     m_label->adjustSize();
 
     m_escBtn->setObjectName(QStringLiteral("ESCBtn"));
@@ -65,7 +65,7 @@ TFoEingabe::TFoEingabe(Kind kind, const QString& title, const QString& text, QWi
     preferred->setFocus();
 
     // Centred on the screen at the design size; the text then grows it from there.
-    const QRect screen = ScreenOf(this);
+    const QRect screen = screenOf(this);
     move(screen.left() + (screen.width() - EingabeLayout::kDesignClient.width()) / 2,
          screen.top() + (screen.height() - EingabeLayout::kDesignClient.height()) / 2);
 }
@@ -76,12 +76,12 @@ TFoEingabe::~TFoEingabe()
         g_current = nullptr;
 }
 
-TFoEingabe* TFoEingabe::Current()
+TFoEingabe* TFoEingabe::current()
 {
     return g_current.data();
 }
 
-void TFoEingabe::RaiseCurrent()
+void TFoEingabe::raiseCurrent()
 {
     if (TFoEingabe* d = g_current.data()) {
         d->raise();
@@ -96,19 +96,19 @@ void TFoEingabe::showEvent(QShowEvent* event)
         return;
     m_laidOut = true;
     g_current = this;
-    LayOut();
+    layOut();
     raise();
     activateWindow();
 }
 
-void TFoEingabe::LayOut()
+void TFoEingabe::layOut()
 {
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     const EingabeLayout l =
-        EingabeLayout::Compute(m_label->size(), frame.topLeft(), margins, ScreenOf(this));
+        EingabeLayout::compute(m_label->size(), frame.topLeft(), margins, screenOf(this));
     resize(l.client);
     m_escBtn->move(m_escBtn->x(), l.buttonTop);
     m_okBtn->move(m_okBtn->x(), l.buttonTop);
@@ -145,7 +145,7 @@ void TFoEingabe::done(int result)
     QDialog::done(result);
 }
 
-bool TFoEingabe::Run(Kind kind, const QString& title, const QString& text)
+bool TFoEingabe::run(Kind kind, const QString& title, const QString& text)
 {
     if (kind != Kind::Notice)
         QCoreApplication::processEvents();
@@ -159,15 +159,15 @@ bool TFoEingabe::Run(Kind kind, const QString& title, const QString& text)
 
 bool TFoEingabe::AskYesNo(const QString& text, const QString& title)
 {
-    return Run(Kind::YesNo, title.isEmpty() ? QStringLiteral("Frage") : title, text);
+    return run(Kind::YesNo, title.isEmpty() ? QStringLiteral("Frage") : title, text);
 }
 
 bool TFoEingabe::AskNoYes(const QString& text, const QString& title)
 {
-    return Run(Kind::NoYes, title.isEmpty() ? QStringLiteral("Frage") : title, text);
+    return run(Kind::NoYes, title.isEmpty() ? QStringLiteral("Frage") : title, text);
 }
 
 void TFoEingabe::ShowNoticeDialog(const QString& text)
 {
-    Run(Kind::Notice, QStringLiteral("Hinweis"), text);
+    run(Kind::Notice, QStringLiteral("Hinweis"), text);
 }

@@ -20,8 +20,8 @@ public:
     static bool AskNoYes(const QString& text, const QString& title = QString());
     static void ShowNoticeDialog(const QString& text);
 
-    static TFoEingabe* Current();
-    static void RaiseCurrent();
+    static TFoEingabe* current();
+    static void raiseCurrent();
 
     QLabel* Label1() const { return m_label; }
     QPushButton* ESCBtn() const { return m_escBtn; }
@@ -34,8 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static bool Run(Kind kind, const QString& title, const QString& text);
-    void LayOut();
+    static bool run(Kind kind, const QString& title, const QString& text);
+    void layOut();
 
     QLabel* m_label;
     QPushButton* m_escBtn;

@@ -17,13 +17,13 @@ namespace
 
 MsgController* g_controller = nullptr;
 
-void DeleteController()
+void deleteController()
 {
     delete g_controller;
     g_controller = nullptr;
 }
 
-void DrawErrorSymbol(QPainter& p, const QRectF& r)
+void drawErrorSymbol(QPainter& p, const QRectF& r)
 {
     // A red disc with a white cross, centred in the upper part of the 48 x 64 picture.
     const QRectF disc(r.left() + 2, r.top() + 10, 44, 44);
@@ -38,7 +38,7 @@ void DrawErrorSymbol(QPainter& p, const QRectF& r)
                QPointF(disc.left() + m, disc.bottom() - m));
 }
 
-void DrawNoticeSymbol(QPainter& p, const QRectF& r)
+void drawNoticeSymbol(QPainter& p, const QRectF& r)
 {
     // A blue disc with a white "i".
     const QRectF disc(r.left() + 2, r.top() + 10, 44, 44);
@@ -83,31 +83,31 @@ TFoMsg::TFoMsg(MsgController* controller)
     m_msgLabel->setFont(font);
 }
 
-MsgController& TFoMsg::Controller()
+MsgController& TFoMsg::controller()
 {
     if (!g_controller) {
         g_controller =
-            new MsgController([](MsgController* c) { return new TFoMsg(c); }, MsgSettings::Read());
-        g_controller->SetRaiseInputDialog(&TFoEingabe::RaiseCurrent);
+            new MsgController([](MsgController* c) { return new TFoMsg(c); }, MsgSettings::read());
+        g_controller->setRaiseInputDialog(&TFoEingabe::raiseCurrent);
         // Before the application object goes, while the window can still be destroyed.
-        qAddPostRoutine(&DeleteController);
+        qAddPostRoutine(&deleteController);
     }
     return *g_controller;
 }
 
 void TFoMsg::ShowError(const QString& text, int kind, bool keep)
 {
-    Controller().ShowError(text, kind, keep);
+    controller().ShowError(text, kind, keep);
 }
 
 void TFoMsg::ShowNotice(const QString& text, bool keepOnTop, int kind)
 {
-    Controller().ShowNotice(text, keepOnTop, kind);
+    controller().ShowNotice(text, keepOnTop, kind);
 }
 
 void TFoMsg::ShowSystemNotice(const QString& text)
 {
-    Controller().ShowSystemNotice(text);
+    controller().ShowSystemNotice(text);
 }
 
 void TFoMsg::ClearSystemNotice()
@@ -117,60 +117,60 @@ void TFoMsg::ClearSystemNotice()
         g_controller->ClearSystemNotice();
 }
 
-QSize TFoMsg::Size() const
+QSize TFoMsg::windowSize() const
 {
     return frameGeometry().size();
 }
 
-QPoint TFoMsg::Pos() const
+QPoint TFoMsg::windowPos() const
 {
     return pos();
 }
 
-QRect TFoMsg::ScreenRect() const
+QRect TFoMsg::screenRect() const
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
-void TFoMsg::Move(const QPoint& topLeft)
+void TFoMsg::moveWindow(const QPoint& topLeft)
 {
     move(topLeft);
 }
 
-void TFoMsg::SetContent(MsgKind kind, const QString& text)
+void TFoMsg::setContent(MsgKind kind, const QString& text)
 {
     m_kind = kind;
     m_msgLabel->setText(text);
     QPalette pal = m_msgLabel->palette();
-    pal.setColor(QPalette::WindowText, MsgStyleOf(kind).textColour);
+    pal.setColor(QPalette::WindowText, msgStyleOf(kind).textColour);
     m_msgLabel->setPalette(pal);
     update();
 }
 
-void TFoMsg::ShowFront()
+void TFoMsg::showFront()
 {
     if (!isVisible())
         show();
     raise();
 }
 
-void TFoMsg::HideWindow()
+void TFoMsg::hideWindow()
 {
     hide();
 }
 
-void TFoMsg::CloseWindow()
+void TFoMsg::closeWindow()
 {
     close();
 }
 
-bool TFoMsg::IsShown() const
+bool TFoMsg::isShown() const
 {
     return isVisible();
 }
 
-void TFoMsg::SetStayOnTop()
+void TFoMsg::setStayOnTop()
 {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         return;
@@ -182,9 +182,9 @@ void TFoMsg::SetStayOnTop()
 
 void TFoMsg::paintEvent(QPaintEvent*)
 {
-    const MsgStyle style = MsgStyleOf(m_kind);
+    const MsgStyle style = msgStyleOf(m_kind);
     QPainter p(this);
-    const QVector<QColor> bands = GradientBands(style.gradientStart, style.gradientEnd, 15);
+    const QVector<QColor> bands = gradientBands(style.gradientStart, style.gradientEnd, 15);
     for (int i = 0; i < bands.size(); ++i) {
         const int top = kHeaderHeight * i / bands.size();
         const int bottom = kHeaderHeight * (i + 1) / bands.size();
@@ -200,19 +200,19 @@ void TFoMsg::paintEvent(QPaintEvent*)
     const QRectF picture(kPictureWidth / 2.0 - 24,
                          kHeaderHeight + (height() - kHeaderHeight) / 2.0 - 32, 48, 64);
     if (style.picture == 0)
-        DrawErrorSymbol(p, picture);
+        drawErrorSymbol(p, picture);
     else
-        DrawNoticeSymbol(p, picture);
+        drawNoticeSymbol(p, picture);
 }
 
 void TFoMsg::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    m_controller->Clicked();
+    m_controller->clicked();
 }
 
 void TFoMsg::closeEvent(QCloseEvent* event)
 {
-    m_controller->Closed();
+    m_controller->closed();
     QWidget::closeEvent(event);
 }

@@ -22,25 +22,25 @@ public:
     explicit TFoMsg(MsgController* controller);
 
     // The process's message window; created on first use, its settings read then.
-    static MsgController& Controller();
+    static MsgController& controller();
     static void ShowError(const QString& text, int kind = 0, bool keep = false);
     static void ShowNotice(const QString& text, bool keepOnTop = false, int kind = 0);
     static void ShowSystemNotice(const QString& text);
     static void ClearSystemNotice();
 
-    QSize Size() const override;
-    QPoint Pos() const override;
-    QRect ScreenRect() const override;
-    void Move(const QPoint& topLeft) override;
-    void SetContent(MsgKind kind, const QString& text) override;
-    void ShowFront() override;
-    void HideWindow() override;
-    void CloseWindow() override;
-    bool IsShown() const override;
-    void SetStayOnTop() override;
+    QSize windowSize() const override;
+    QPoint windowPos() const override;
+    QRect screenRect() const override;
+    void moveWindow(const QPoint& topLeft) override;
+    void setContent(MsgKind kind, const QString& text) override;
+    void showFront() override;
+    void hideWindow() override;
+    void closeWindow() override;
+    bool isShown() const override;
+    void setStayOnTop() override;
 
     QLabel* MsgLabel() const { return m_msgLabel; }
-    MsgKind Kind() const { return m_kind; }
+    MsgKind kind() const { return m_kind; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

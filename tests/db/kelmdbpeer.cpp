@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         return 64;
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     const bool wait = QString::fromLocal8Bit(argv[3]) == QLatin1String("wait");
-    Notify().messageBox = [wait](BoxKind, const QString& text) {
+    notify().messageBox = [wait](BoxKind, const QString& text) {
         std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
         if (wait) {
             // Waits like a modal message box: a loop of its own before the main loop.

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
-QString CreateDatabase(const QString& database)
+QString createDatabase(const QString& database)
 {
     PrepareFirebirdEnvironment();
     QProcess p;
@@ -19,22 +19,22 @@ QString CreateDatabase(const QString& database)
 
 TestDatabase::TestDatabase()
 {
-    m_error = CreateDatabase(path());
+    m_error = createDatabase(path());
     m_ok = m_error.isEmpty();
 }
 
 QString TestDatabase::isql(const QString& sql) const
 {
-    return RunIsql(path(), sql);
+    return runIsql(path(), sql);
 }
 
-QString RunIsql(const QString& database, const QString& sql)
+QString runIsql(const QString& database, const QString& sql)
 {
     PrepareFirebirdEnvironment();
     QTemporaryFile script;
     if (!script.open())
         return QStringLiteral("no script file");
-    script.write(ToCp1252(sql));
+    script.write(toCp1252(sql));
     script.close();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -44,5 +44,5 @@ QString RunIsql(const QString& database, const QString& sql)
              script.fileName(), database});
     p.waitForFinished(60000);
     const QByteArray out = p.readAll();
-    return FromCp1252(out);
+    return fromCp1252(out);
 }

@@ -21,7 +21,7 @@ private:
 };
 
 // Runs SQL through isql-fb (from a file: isql drops non-ASCII bytes read from a pipe).
-QString RunIsql(const QString& database, const QString& sql);
+QString runIsql(const QString& database, const QString& sql);
 
 // Runs scripts/createdb for a database path; "" on success, else its output.
-QString CreateDatabase(const QString& database);
+QString createDatabase(const QString& database);

@@ -31,7 +31,7 @@ private slots:
         char arg[] = "server";
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        Notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
+        notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
         PrepareFirebirdEnvironment(); // our client side, as every program
 
         QTcpServer probe;
@@ -56,7 +56,7 @@ private slots:
         }
         QVERIFY2(up, "server did not come up");
         m_database = QStringLiteral("127.0.0.1/%1:%2/remote.fdb").arg(port).arg(m_app.path());
-        QCOMPARE(CreateDatabase(m_database), QString());
+        QCOMPARE(createDatabase(m_database), QString());
         IniWriteString("Path", "KELM412DB", m_database);
     }
 

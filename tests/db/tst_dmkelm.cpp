@@ -22,7 +22,7 @@ QString fileText(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray b = f.readAll();
-    return FromCp1252(b);
+    return fromCp1252(b);
 }
 
 QString sqlText(const QString& text)
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<TDMKELM> m_dm;
 
     // isql-fb on the module's database, as an independent reader and writer.
-    QString isql(const QString& sql) { return RunIsql(m_dbPath, sql); }
+    QString isql(const QString& sql) { return runIsql(m_dbPath, sql); }
     int insertOrder(const QString& columns, const QString& values)
     {
         const QString out = isql("INSERT INTO AUFTRAEGE (" + columns + ") VALUES (" + values +
@@ -68,8 +68,8 @@ private slots:
         char arg[] = "DRUX10_1";
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        Notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
-        Notify().showError = [this](const QString& t) { m_errors << t; };
+        notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
+        notify().showError = [this](const QString& t) { m_errors << t; };
         m_dbPath = AppPath() + "/Data/kelm412V2.fdb";
     }
 
@@ -85,7 +85,7 @@ private slots:
         }
         QCOMPARE(UserList().size(), 2);
         QCOMPARE(EventTexts().at(9), QStringLiteral("SummenStrom überschritten"));
-        const QString ini = fileText(IniFilePath());
+        const QString ini = fileText(iniFilePath());
         QStringList keys = {"Strang1=",        "Strang2=", "Strang3=",   "Strang4=", "User=",
                             "Modulmessplatz=", "Aktiv=",   "[DRUX10_1]", "F01=",     "F02="};
         for (int i = 1; i <= 13; ++i)
@@ -141,7 +141,7 @@ private slots:
         // Another engine holds the file in exclusive mode (the system default).
         QProcess holder;
         if (QTest::currentDataTag() == QLatin1String("locked")) {
-            QCOMPARE(CreateDatabase(database), QString());
+            QCOMPARE(createDatabase(database), QString());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("FIREBIRD", "/usr/lib/x86_64-linux-gnu/firebird/3.0");
             holder.setProcessEnvironment(env);
@@ -177,7 +177,7 @@ private slots:
 
     void connectsWithoutWritingThePassword()
     {
-        QCOMPARE(CreateDatabase(m_dbPath), QString());
+        QCOMPARE(createDatabase(m_dbPath), QString());
         IniWriteString("Path", "KELM412DB", "$AppPath/Data/kelm412V2.fdb");
         m_boxes.clear();
         m_dm->DataModuleCreate();
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(m_dm->Auftraege.isOpen());
         QVERIFY(m_dm->Messdaten.isOpen());
         QCOMPARE(m_dm->Messdaten.recordCount(), 0); // no parameter yet
-        const QString ini = fileText(IniFilePath());
+        const QString ini = fileText(iniFilePath());
         QVERIFY(ini.contains("KELM412DB="));
         QVERIFY(ini.contains("Firebird_DLL="));
         QVERIFY(!ini.contains("pondwater"));
@@ -221,7 +221,7 @@ private slots:
         const QString date = QDate::currentDate().toString("ddMMyyyy");
         QCOMPARE(a.value("MESSNR").toString(), "M" + date);
         QCOMPARE(a.value("CHARGENNR").toString(), "C" + date);
-        QCOMPARE(a.value("DATENPFAD").toString(), StandardPath("Datapath"));
+        QCOMPARE(a.value("DATENPFAD").toString(), standardPath("Datapath"));
         QCOMPARE(a.value("DAUER_GESAMT_STD").toInt(), 500);
         QCOMPARE(a.value("RESTLAUFZEIT").toDouble(), 500.0);
         QCOMPARE(a.value("ANZ_ELEMENTE").toInt(), 1);

@@ -102,12 +102,12 @@ private slots:
 
     void createdbIsIdempotent()
     {
-        QCOMPARE(CreateDatabase(m_tdb->path()), QString());
+        QCOMPARE(createDatabase(m_tdb->path()), QString());
         QFile junk(m_tdb->dir() + "/junk.fdb");
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a database");
         junk.close();
-        QVERIFY(!CreateDatabase(junk.fileName()).isEmpty());
+        QVERIFY(!createDatabase(junk.fileName()).isEmpty());
         QVERIFY(junk.open(QIODevice::ReadOnly));
         QCOMPARE(junk.readAll(), QByteArray("not a database")); // left unchanged
     }

@@ -19,7 +19,7 @@ class TestOrderColumns : public QObject
     std::unique_ptr<TDMKELM> m_dm;
     int m_key = 0;
 
-    QString isql(const QString& sql) { return RunIsql(m_dbPath, sql); }
+    QString isql(const QString& sql) { return runIsql(m_dbPath, sql); }
 
 private slots:
     void initTestCase()
@@ -30,9 +30,9 @@ private slots:
         char arg[] = "DRUX10_1";
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        Notify().messageBox = [](BoxKind, const QString& t) { qWarning() << t; };
+        notify().messageBox = [](BoxKind, const QString& t) { qWarning() << t; };
         m_dbPath = AppPath() + "/Data/kelm412V2.fdb";
-        QCOMPARE(CreateDatabase(m_dbPath), QString());
+        QCOMPARE(createDatabase(m_dbPath), QString());
         m_dm = std::make_unique<TDMKELM>(KelmProgram::Evaluation);
         QVERIFY(m_dm->Connected());
         const QString out =

@@ -19,7 +19,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallUiNotifyHandlers();
+    installUiNotifyHandlers();
     char* args[] = {argv[0], const_cast<char*>("look"), nullptr};
     if (argc < 3 || !VXInit(2, args))
         return 1;

@@ -100,10 +100,10 @@ private slots:
         char arg[] = "test";
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        Notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
-        Notify().showSystemNotice = [this](const QString& t) { m_notices << "+" + t; };
-        Notify().clearSystemNotice = [this] { m_notices << "-"; };
-        Notify().askYesNo = [](const QString&, const QString&) { return true; };
+        notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
+        notify().showSystemNotice = [this](const QString& t) { m_notices << "+" + t; };
+        notify().clearSystemNotice = [this] { m_notices << "-"; };
+        notify().askYesNo = [](const QString&, const QString&) { return true; };
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         IniWriteString("Path", "KELM412DB", m_db->path());
@@ -128,12 +128,12 @@ private slots:
         QCOMPARE(win().KopfdatenPanel->fieldText("U_AUFDRUCK"), QString());
         QCOMPARE(win().LookupAuftrag->currentText(), QString());
         QCOMPARE(win().LookupAuftrag->maxVisibleItems(), 20);
-        QCOMPARE(win().windowTitle(), CustomerHeader() + " " + ProductInfoLine());
+        QCOMPARE(win().windowTitle(), customerHeader() + " " + productInfoLine());
         // The export directory is read, written back and created.
         QCOMPARE(win().exportDirectory(), AppPath() + "/Export");
         QVERIFY(QFileInfo(win().exportDirectory()).isDir());
         IniOpen();
-        QVERIFY(IniSectionEntries("PATH").contains({"Pfad_Datenexport", AppPath() + "/Export"}));
+        QVERIFY(iniSectionEntries("PATH").contains({"Pfad_Datenexport", AppPath() + "/Export"}));
         IniClose();
     }
 
@@ -143,9 +143,9 @@ private slots:
         for (QPushButton* b : {win().BitBtn2, win().BitBtn3, win().BitBtn4, win().BitBtn5,
                                win().BitBtn6, win().BitBtn7})
             QVERIFY(b->isEnabled());
-        QCOMPARE(GetVariable("AktAuftrag").toString(), QStringLiteral("E-VOLL"));
+        QCOMPARE(getVariable("AktAuftrag").toString(), QStringLiteral("E-VOLL"));
         QCOMPARE(win().KopfdatenPanel->fieldText("U_AUFDRUCK"), QStringLiteral("1875 V"));
-        QCOMPARE(win().KopfdatenPanel->fieldText("I_RM_MAX"), "250" + QString(DecimalSeparator()) + "0 mA");
+        QCOMPARE(win().KopfdatenPanel->fieldText("I_RM_MAX"), "250" + QString(decimalSeparator()) + "0 mA");
         QVERIFY(win().KopfdatenPanel->fieldTicked("SPANNUNGSRAMPE"));
 
         KelmChart* c = win().positionChart("07B");

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = [] {
         auto* a = new QCoreApplication(argc, argv);
-        Notify().messageBox = [](BoxKind, const QString&) {};
+        notify().messageBox = [](BoxKind, const QString&) {};
         return a;
     }();
     (void)app;
@@ -31,21 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         events << QString("E%1").arg(i);
         errors << QString("F%1").arg(i);
     }
-    station.SetTextTables(events, errors);
+    station.setTextTables(events, errors);
     // With a key the record and sign-off paths run into the missing database.
-    station.Header().AUFTRAGKEY = (data[1] & 1) ? 17 : 0;
-    station.Header().MESSNR = (data[1] & 1) ? "M1" : "";
-    station.Header().DAUER_GESAMT_STD = 1000;
+    station.header().AUFTRAGKEY = (data[1] & 1) ? 17 : 0;
+    station.header().MESSNR = (data[1] & 1) ? "M1" : "";
+    station.header().DAUER_GESAMT_STD = 1000;
 
     const size_t chunk = (data[1] >> 1) + 1;
     const QChar first = QLatin1Char(letters[(data[0] & 0x7f) % (sizeof(letters) - 1)]);
-    station.NoteCommandSent(QString(first) + ";");
+    station.noteCommandSent(QString(first) + ";");
     for (size_t at = 2; at < size; at += chunk) {
         const size_t n = std::min(chunk, size - at);
-        station.AcceptReceived(QByteArray(reinterpret_cast<const char*>(data + at), int(n)));
+        station.acceptReceived(QByteArray(reinterpret_cast<const char*>(data + at), int(n)));
         if (!station.ReplyPending())
-            station.NoteCommandSent(QString(QLatin1Char(letters[data[at] % 9])) + ";");
-        if (station.Header().ANZAHLDATENSAETZE < 0 || station.ReceiveBuffer().size() > (1 << 20))
+            station.noteCommandSent(QString(QLatin1Char(letters[data[at] % 9])) + ";");
+        if (station.header().ANZAHLDATENSAETZE < 0 || station.ReceiveBuffer().size() > (1 << 20))
             std::abort();
     }
     return 0;

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir dir;
     static const bool quiet = [] {
-        Notify().messageBox = [](BoxKind, const QString&) {};
-        Notify().showNoticeDialog = [](const QString&) {};
+        notify().messageBox = [](BoxKind, const QString&) {};
+        notify().showNoticeDialog = [](const QString&) {};
         return true;
     }();
     (void)quiet;
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!update.isEmpty())
         writeFile(config + "/UPDATE.INI", update);
 
-    ClearRegistry();
-    IniSetFilePath(ini);
+    clearRegistry();
+    iniSetFilePath(ini);
     IniOpen();
-    for (const QString& line : IniImageLines()) {
+    for (const QString& line : iniImageLines()) {
         if (line.startsWith('[') && line.endsWith(']')) {
             const QString section = line.mid(1, line.size() - 2);
-            for (const auto& e : IniSectionEntries(section)) {
+            for (const auto& e : iniSectionEntries(section)) {
                 IniReadInteger(section, e.first, 1);
                 IniReadFloat(section, e.first, 2.5);
                 IniReadBool(section, e.first, true);
@@ -74,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // One load and flush normalises the file; a second round must change nothing but the
     // value written.
-    IniSetFilePath(ini);
+    iniSetFilePath(ini);
     IniWriteString("Programm", "FuzzRound", "a");
     IniClose();
     const QByteArray first = readFile(ini);
-    IniSetFilePath(ini);
+    iniSetFilePath(ini);
     IniWriteString("Programm", "FuzzRound", "b");
     IniClose();
     const QList<QByteArray> before = first.split('\n');

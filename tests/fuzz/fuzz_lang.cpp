@@ -13,14 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
 
-    const QString value = FromCp1252(bytes);
-    if (DecodeQuotedLiteral(value).size() > value.size())
+    const QString value = fromCp1252(bytes);
+    if (decodeQuotedLiteral(value).size() > value.size())
         std::abort();
 
     LanguageFile file;
-    file.LoadFromBytes(bytes);
+    file.loadFromBytes(bytes);
     QString text;
     for (int id = -1; id <= 1100; ++id)
-        file.Find(id, text);
+        file.find(id, text);
     return 0;
 }

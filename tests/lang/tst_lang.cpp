@@ -15,7 +15,7 @@
 namespace
 {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -32,13 +32,13 @@ struct Workplace {
         if (withResource)
             QDir(dir.path()).mkdir(QStringLiteral("Resource"));
         for (auto it = files.cbegin(); it != files.cend(); ++it)
-            WriteFile(dir.path() + QStringLiteral("/Resource/") + it.key(), it.value());
+            writeFile(dir.path() + QStringLiteral("/Resource/") + it.key(), it.value());
         QDir::setCurrent(dir.path());
     }
     ~Workplace() { QDir::setCurrent(previous); }
 };
 
-QByteArray Section(const QByteArray& entries)
+QByteArray section(const QByteArray& entries)
 {
     return "[ResourceStrings]\r\n" + entries;
 }
@@ -100,7 +100,7 @@ void TestLang::decodesQuotedLiterals()
 {
     QFETCH(QString, value);
     QFETCH(QString, text);
-    QCOMPARE(DecodeQuotedLiteral(value), text);
+    QCOMPARE(decodeQuotedLiteral(value), text);
 }
 
 void TestLang::selectsLanguageWithFallbacks_data()
@@ -133,58 +133,58 @@ void TestLang::selectsLanguageWithFallbacks()
     QFETCH(QString, text101);
     QMap<QString, QByteArray> content;
     for (const QString& f : files)
-        content.insert(f, Section("101='" + f.toLatin1() + "'\r\n"));
+        content.insert(f, section("101='" + f.toLatin1() + "'\r\n"));
     Workplace w(content, withResource);
     TranslationCore core;
-    QCOMPARE(core.CurrentLanguage(), language);
-    QCOMPARE(LoadMessageText(101, QStringLiteral("eingebaut")), text101);
+    QCOMPARE(core.currentLanguage(), language);
+    QCOMPARE(loadMessageText(101, QStringLiteral("eingebaut")), text101);
     // Asking for a language that has no file keeps the current one.
     core.SelectLanguage(QStringLiteral("9999"));
-    QCOMPARE(core.CurrentLanguage(), language);
+    QCOMPARE(core.currentLanguage(), language);
 }
 
 void TestLang::refusesSecondCore()
 {
     Workplace w({});
     TranslationCore core;
-    QCOMPARE(TranslationCore::Instance(), &core);
+    QCOMPARE(TranslationCore::instance(), &core);
     try {
         TranslationCore second;
         QFAIL("a second core was created");
     } catch (const std::logic_error& e) {
         QCOMPARE(QString::fromUtf8(e.what()), TranslationCore::kSingleInstanceText);
     }
-    QCOMPARE(TranslationCore::Instance(), &core);
+    QCOMPARE(TranslationCore::instance(), &core);
 }
 
 void TestLang::changingDirectoryReloadsLanguage()
 {
-    Workplace w({{"1031.lng", Section("101='erste'\r\n")}});
+    Workplace w({{"1031.lng", section("101='erste'\r\n")}});
     QDir(w.dir.path()).mkdir(QStringLiteral("Other"));
     const QString other = w.dir.path() + QStringLiteral("/Other");
-    WriteFile(other + "/1031.lng", Section("101='zweite'\r\n"));
-    WriteFile(other + "/Polski.lng", Section("101='trzecia'\r\n"));
+    writeFile(other + "/1031.lng", section("101='zweite'\r\n"));
+    writeFile(other + "/Polski.lng", section("101='trzecia'\r\n"));
 
     TranslationCore core;
-    QVERIFY(core.LanguageDir().endsWith(QStringLiteral("/Resource/")));
-    QCOMPARE(LoadMessageText(101, {}), QStringLiteral("erste"));
+    QVERIFY(core.languageDir().endsWith(QStringLiteral("/Resource/")));
+    QCOMPARE(loadMessageText(101, {}), QStringLiteral("erste"));
     core.SetLanguageDir(other);
-    QCOMPARE(core.LanguageDir(), other + "/");
-    QCOMPARE(core.AvailableLanguages(), (QStringList{"1031", "Polski"}));
-    QCOMPARE(LoadMessageText(101, {}), QStringLiteral("zweite"));
+    QCOMPARE(core.languageDir(), other + "/");
+    QCOMPARE(core.availableLanguages(), (QStringList{"1031", "Polski"}));
+    QCOMPARE(loadMessageText(101, {}), QStringLiteral("zweite"));
     core.SelectLanguage(QStringLiteral("polski"));
-    QCOMPARE(core.CurrentLanguage(), QStringLiteral("Polski"));
-    QCOMPARE(LoadMessageText(101, {}), QStringLiteral("trzecia"));
+    QCOMPARE(core.currentLanguage(), QStringLiteral("Polski"));
+    QCOMPARE(loadMessageText(101, {}), QStringLiteral("trzecia"));
     // Back in a directory without that language: its first language takes over.
     core.SetLanguageDir(w.dir.path() + QStringLiteral("/Resource"));
-    QCOMPARE(core.CurrentLanguage(), QStringLiteral("1031"));
-    QCOMPARE(LoadMessageText(101, {}), QStringLiteral("erste"));
+    QCOMPARE(core.currentLanguage(), QStringLiteral("1031"));
+    QCOMPARE(loadMessageText(101, {}), QStringLiteral("erste"));
 }
 
 void TestLang::matchesKeysByIdentifier()
 {
     LanguageFile f;
-    f.LoadFromBytes("; comment\r\n"
+    f.loadFromBytes("; comment\r\n"
                     "[TFoMain]\r\n"
                     "7='not a message'\r\n"
                     "[resourcestrings]\r\n"
@@ -197,15 +197,15 @@ void TestLang::matchesKeysByIdentifier()
                     "[Other]\r\n"
                     "16='andere Sektion'\r\n");
     QString text;
-    QVERIFY(f.Find(12, text));
+    QVERIFY(f.find(12, text));
     QCOMPARE(text, QStringLiteral("mit Name"));
-    QVERIFY(f.Find(13, text));
+    QVERIFY(f.find(13, text));
     QCOMPARE(text, QStringLiteral("Blanks ums Kennzeichen"));
-    QVERIFY(f.Find(15, text));
+    QVERIFY(f.find(15, text));
     QCOMPARE(text, QStringLiteral("Umlaut ü"));
-    QVERIFY(!f.Find(14, text));
-    QVERIFY(!f.Find(7, text));
-    QVERIFY(!f.Find(16, text));
+    QVERIFY(!f.find(14, text));
+    QVERIFY(!f.find(7, text));
+    QVERIFY(!f.find(16, text));
 }
 
 void TestLang::malformedFilesNeverCrash_data()
@@ -215,15 +215,15 @@ void TestLang::malformedFilesNeverCrash_data()
     QTest::addColumn<QString>("text102");
     QTest::newRow("empty file") << QByteArray() << "eins"
                                 << "zwei";
-    QTest::newRow("unclosed quote") << Section("101='Soll dieser\r\n102='gut'\r\n") << ""
+    QTest::newRow("unclosed quote") << section("101='Soll dieser\r\n102='gut'\r\n") << ""
                                     << "gut";
     QTest::newRow("hash without digits")
-        << Section("101=#\r\n102='a'#\r\n") << "" << QStringLiteral("a\u00FF");
+        << section("101=#\r\n102='a'#\r\n") << "" << QStringLiteral("a\u00FF");
     QTest::newRow("no section") << QByteArray("101='x'\r\n") << "eins"
                                 << "zwei";
     QTest::newRow("section never closed") << QByteArray("[ResourceStrings\r\n101='x'\r\n") << "eins"
                                           << "zwei";
-    QTest::newRow("NUL bytes") << Section(QByteArray("101='a\0b'\r\n", 12))
+    QTest::newRow("NUL bytes") << section(QByteArray("101='a\0b'\r\n", 12))
                                << QStringLiteral("a") + QChar(0) + "b"
                                << "zwei";
     QByteArray garbage(4096, '\0');
@@ -232,7 +232,7 @@ void TestLang::malformedFilesNeverCrash_data()
         c = char(rng.bounded(256));
     QTest::newRow("binary garbage") << garbage << "eins"
                                     << "zwei";
-    QTest::newRow("garbage after entries") << Section("101='eins'\r\n") + garbage << "eins"
+    QTest::newRow("garbage after entries") << section("101='eins'\r\n") + garbage << "eins"
                                            << "zwei";
 }
 
@@ -243,37 +243,37 @@ void TestLang::malformedFilesNeverCrash()
     QFETCH(QString, text102);
     Workplace w({{"1031.lng", file}});
     TranslationCore core;
-    QCOMPARE(core.CurrentLanguage(), QStringLiteral("1031"));
-    QCOMPARE(LoadMessageText(101, QStringLiteral("eins")), text101);
-    QCOMPARE(LoadMessageText(102, QStringLiteral("zwei")), text102);
+    QCOMPARE(core.currentLanguage(), QStringLiteral("1031"));
+    QCOMPARE(loadMessageText(101, QStringLiteral("eins")), text101);
+    QCOMPARE(loadMessageText(102, QStringLiteral("zwei")), text102);
 }
 
 void TestLang::shippedGermanFileHoldsBuiltInTexts()
 {
     LanguageFile f;
-    QVERIFY(f.Load(QStringLiteral(KELM_MANAGER_RESOURCE_DIR "/1031.lng")));
-    QVERIFY(!ManagerTexts().isEmpty());
-    for (const ManagerTextEntry& e : ManagerTexts()) {
+    QVERIFY(f.load(QStringLiteral(KELM_MANAGER_RESOURCE_DIR "/1031.lng")));
+    QVERIFY(!managerTexts().isEmpty());
+    for (const ManagerTextEntry& e : managerTexts()) {
         QString text;
-        QVERIFY2(f.Find(int(e.id), text), qPrintable(QString::number(int(e.id))));
+        QVERIFY2(f.find(int(e.id), text), qPrintable(QString::number(int(e.id))));
         QCOMPARE(text, e.builtIn);
     }
 }
 
 void TestLang::languageFileChangesManagerText()
 {
-    const QString builtIn = ManagerText(ManagerTextId::DeleteOrderQuestion);
+    const QString builtIn = managerText(ManagerTextId::DeleteOrderQuestion);
     QCOMPARE(builtIn, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden"));
     Workplace w(
-        {{"2057.lng", Section("101_DeleteOrder='Really delete this order?'\r\n"
+        {{"2057.lng", section("101_DeleteOrder='Really delete this order?'\r\n"
                               "103='End all ''strand'' and'#13#10'evaluation programs?'")}});
     TranslationCore core;
-    QCOMPARE(ManagerText(ManagerTextId::DeleteOrderQuestion),
+    QCOMPARE(managerText(ManagerTextId::DeleteOrderQuestion),
              QStringLiteral("Really delete this order?"));
-    QCOMPARE(ManagerText(ManagerTextId::EndChildProgramsQuestion),
+    QCOMPARE(managerText(ManagerTextId::EndChildProgramsQuestion),
              QStringLiteral("End all 'strand' and\r\nevaluation programs?"));
     // Numbers the file does not hold keep their German text.
-    QCOMPARE(ManagerText(ManagerTextId::RecordNotInserted),
+    QCOMPARE(managerText(ManagerTextId::RecordNotInserted),
              QStringLiteral("Satz konnte nicht eingefügt werden"));
 }
 

@@ -14,7 +14,7 @@ const QString binDir = QStringLiteral(KELM_BIN_DIR);
 QString iniText(const QString& appDir)
 {
     QFile f(appDir + "/Config/TESMARIN.INI");
-    return f.open(QIODevice::ReadOnly) ? FromCp1252(f.readAll()) : QString();
+    return f.open(QIODevice::ReadOnly) ? fromCp1252(f.readAll()) : QString();
 }
 
 QStringList sectionLines(const QString& ini, const QString& section)
@@ -38,10 +38,10 @@ class TstStartup : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QList<QProcess*> running_;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QProcess*> m_running;
 
-    QString appDir() const { return dir_->filePath("plant/app"); }
+    QString appDir() const { return m_dir->filePath("plant/app"); }
 
     QProcess* start(const QString& program, const QStringList& args, const QString& cwd,
                     bool exitWhenShown, const QStringList& extraEnv = {})
@@ -50,7 +50,7 @@ class TstStartup : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("KELM_NOTIFY_STDERR", "1");
-        env.insert("XDG_RUNTIME_DIR", dir_->filePath("runtime"));
+        env.insert("XDG_RUNTIME_DIR", m_dir->filePath("runtime"));
         env.remove("KELM_EXIT_WHEN_SHOWN");
         if (exitWhenShown)
             env.insert("KELM_EXIT_WHEN_SHOWN", "1");
@@ -59,7 +59,7 @@ class TstStartup : public QObject
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(cwd);
         p->start(program.contains('/') ? program : binDir + "/" + program, args);
-        running_ << p;
+        m_running << p;
         return p;
     }
 
@@ -85,24 +85,24 @@ class TstStartup : public QObject
 private slots:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
         QVERIFY(QDir().mkpath(appDir()));
-        QVERIFY(QDir().mkdir(dir_->filePath("runtime")));
-        QFile::setPermissions(dir_->filePath("runtime"), QFileDevice::ReadOwner |
-                                                             QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner);
+        QVERIFY(QDir().mkdir(m_dir->filePath("runtime")));
+        QFile::setPermissions(m_dir->filePath("runtime"), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
     }
     void cleanup()
     {
-        for (QProcess* p : running_) {
+        for (QProcess* p : m_running) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(5000);
             }
             delete p;
         }
-        running_.clear();
+        m_running.clear();
     }
 
     void freshDirectory_data()
@@ -138,7 +138,7 @@ private slots:
         }
         QCOMPARE(keys.mid(0, paths.size()), paths);
         QVERIFY(pathLines.contains("Datapath=" + appDir() + "/Data"));
-        QVERIFY(pathLines.contains("CommonAppPath=" + dir_->filePath("plant/Gemeinsame Dateien/") +
+        QVERIFY(pathLines.contains("CommonAppPath=" + m_dir->filePath("plant/Gemeinsame Dateien/") +
                                    program.toUpper()));
 
         const QStringList prog = sectionLines(ini, "PROGRAMM");
@@ -182,7 +182,7 @@ private slots:
         // A lock left by a killed process does not block the next start.
         first->kill();
         QVERIFY(first->waitForFinished(10000));
-        QVERIFY(QFile::exists(dir_->filePath("runtime/" + program.toUpper() + ".lock")));
+        QVERIFY(QFile::exists(m_dir->filePath("runtime/" + program.toUpper() + ".lock")));
         QProcess* third = start(program, {}, appDir(), true);
         QVERIFY(third->waitForFinished(30000));
         QCOMPARE(third->exitCode(), 0);
@@ -210,7 +210,7 @@ private slots:
 
     void desktopRefused()
     {
-        const QString desk = dir_->filePath("home/Desktop/plant");
+        const QString desk = m_dir->filePath("home/Desktop/plant");
         QVERIFY(QDir().mkpath(desk));
         QProcess* p = start("kelmmanager", {}, desk, false);
         QVERIFY(p->waitForFinished(30000));
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(errText(p).contains("Startpfad (Desktop) nicht erlaubt"));
         QVERIFY(!QFile::exists(desk + "/Config"));
         // Only the exact spelling counts.
-        const QString lower = dir_->filePath("home/desktop/plant");
+        const QString lower = m_dir->filePath("home/desktop/plant");
         QVERIFY(QDir().mkpath(lower));
         QProcess* q = start("kelmmanager", {}, lower, true);
         QVERIFY(q->waitForFinished(30000));
@@ -228,7 +228,7 @@ private slots:
     void rootDirectoryMeansExecutableDirectory()
     {
         // A copy under an odd name: umlauts spelled out, blanks dropped.
-        const QString bin = dir_->filePath("plant/bin");
+        const QString bin = m_dir->filePath("plant/bin");
         QVERIFY(QDir().mkpath(bin));
         const QString exe = bin + QString::fromUtf8("/Prüf stand");
         QVERIFY(QFile::copy(binDir + "/vxinitprobe", exe));
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(p->exitCode(), 0);
         QCOMPARE(QString(p->readAllStandardOutput()).trimmed(), "AppPath=" + bin);
         QVERIFY(QFile::exists(bin + "/Config/TESMARIN.INI"));
-        QVERIFY(QDir(dir_->filePath("plant/Gemeinsame Dateien/PRUEFSTAND")).exists());
+        QVERIFY(QDir(m_dir->filePath("plant/Gemeinsame Dateien/PRUEFSTAND")).exists());
     }
 
     void logFlushedAtProcessEndAndMacroPath()
@@ -251,10 +251,10 @@ private slots:
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitCode(), 0);
         const QString day = QDate::currentDate().toString("yyMMdd");
-        QFile log(dir_->filePath("plant/Gemeinsame Dateien/VXINITPROBE/VXINITPROBE_S2_") + day +
+        QFile log(m_dir->filePath("plant/Gemeinsame Dateien/VXINITPROBE/VXINITPROBE_S2_") + day +
                   ".Log");
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QStringList lines = FromCp1252(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        const QStringList lines = fromCp1252(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         // The macro resolves with the letter case kept and the directory exists.
         QVERIFY(QDir(appDir() + "/Messdaten").exists());

@@ -30,12 +30,12 @@ class TstVxlibIni : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString config_;
-    QString ini_;
-    QList<std::pair<BoxKind, QString>> boxes_;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_config;
+    QString m_ini;
+    QList<std::pair<BoxKind, QString>> m_boxes;
 
-    QString fileText() { return FromCp1252(readBytes(ini_)); }
+    QString fileText() { return fromCp1252(readBytes(m_ini)); }
     // The value of a key as it stands in the file on disk, or a marker when absent.
     QString onDisk(const QString& section, const QString& key)
     {
@@ -53,46 +53,46 @@ class TstVxlibIni : public QObject
 private slots:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        config_ = dir_->filePath("Config");
-        QVERIFY(QDir().mkpath(config_));
-        ini_ = config_ + "/TESMARIN.INI";
-        IniSetFilePath(ini_);
-        ClearRegistry();
-        SetLocalizedBoolean(false);
-        SetBoolTexts("false", "true", "nein", "ja");
-        SetDecimalSeparator(',');
-        boxes_.clear();
-        Notify().messageBox = [this](BoxKind k, const QString& t) { boxes_.append({k, t}); };
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_config = m_dir->filePath("Config");
+        QVERIFY(QDir().mkpath(m_config));
+        m_ini = m_config + "/TESMARIN.INI";
+        iniSetFilePath(m_ini);
+        clearRegistry();
+        setLocalizedBoolean(false);
+        setBoolTexts("false", "true", "nein", "ja");
+        setDecimalSeparator(',');
+        m_boxes.clear();
+        notify().messageBox = [this](BoxKind k, const QString& t) { m_boxes.append({k, t}); };
     }
     void cleanup()
     {
         IniClose();
-        Notify().messageBox = nullptr;
+        notify().messageBox = nullptr;
     }
 
     void firstReadCreatesFile()
     {
-        QVERIFY(!QFile::exists(ini_));
+        QVERIFY(!QFile::exists(m_ini));
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 5000);
-        QCOMPARE(readBytes(ini_), QByteArray("[PROGRAMM]\r\nHintdauer=5000\r\n\r\n"));
-        QVERIFY(boxes_.isEmpty());
+        QCOMPARE(readBytes(m_ini), QByteArray("[PROGRAMM]\r\nHintdauer=5000\r\n\r\n"));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void loadingRules()
     {
-        writeBytes(ini_, "orphan=1\n"
-                         "  [ Programm ]  \r\n"
-                         "; a comment\n"
-                         "\n"
-                         "  Hintdauer  =  3000  \n"
-                         "no equals sign here\n"
-                         "Empty=\n"
-                         "[other]\n"
-                         "a=b=c\n"
-                         "[PROGRAMM]\n"
-                         "Later=1\n");
+        writeBytes(m_ini, "orphan=1\n"
+                          "  [ Programm ]  \r\n"
+                          "; a comment\n"
+                          "\n"
+                          "  Hintdauer  =  3000  \n"
+                          "no equals sign here\n"
+                          "Empty=\n"
+                          "[other]\n"
+                          "a=b=c\n"
+                          "[PROGRAMM]\n"
+                          "Later=1\n");
         QCOMPARE(IniReadInteger("PROGRAMM", "hintdauer", 1), 3000);
         QCOMPARE(IniReadString("Programm", "EMPTY", "x"), QString()); // present, empty
         QCOMPARE(IniReadString("OTHER", "a", ""), QString("b=c"));
@@ -212,8 +212,8 @@ private slots:
         QFETCH(QString, after);
         QByteArray content = "[PROGRAMM]\r\nOther=1\r\n";
         if (stored != "<absent>")
-            content += "Key=" + ToCp1252(stored) + "\r\n";
-        writeBytes(ini_, content);
+            content += "Key=" + toCp1252(stored) + "\r\n";
+        writeBytes(m_ini, content);
         QString got;
         if (kind == "s")
             got = IniReadString("Programm", "Key", def);
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(onDisk("PROGRAMM", "Key"), after);
         QCOMPARE(onDisk("PROGRAMM", "Other"), QString("1"));
         // Published in the registry under the upper-case section, typed.
-        const QVariant v = GetVariable("programm.key");
+        const QVariant v = getVariable("programm.key");
         QVERIFY(v.isValid());
         const QMetaType::Type types[] = {QMetaType::QString, QMetaType::Int, QMetaType::Double,
                                          QMetaType::Bool};
@@ -236,14 +236,14 @@ private slots:
 
     void boolWrittenWithLocalizedTexts()
     {
-        SetLocalizedBoolean(true);
+        setLocalizedBoolean(true);
         QVERIFY(IniReadBool("Programm", "A", true));
         QVERIFY(!IniReadBool("Programm", "B", false));
         QCOMPARE(onDisk("PROGRAMM", "A"), QString("ja"));
         QCOMPARE(onDisk("PROGRAMM", "B"), QString("nein"));
-        SetBoolTexts("F", "T", "aus", "an");
+        setBoolTexts("F", "T", "aus", "an");
         QCOMPARE(BoolToText(true), QString("an"));
-        SetLocalizedBoolean(false);
+        setLocalizedBoolean(false);
         QCOMPARE(BoolToText(false), QString("F"));
     }
 
@@ -267,9 +267,9 @@ private slots:
     void umlautsStoredAsWindows1252()
     {
         IniWriteString("Programm", "Text", QString::fromUtf8("Prüfstand µA €"));
-        QVERIFY(readBytes(ini_).contains("Text=Pr\xfc"
-                                         "fstand \xb5"
-                                         "A \x80"));
+        QVERIFY(readBytes(m_ini).contains("Text=Pr\xfc"
+                                          "fstand \xb5"
+                                          "A \x80"));
         IniClose();
         QCOMPARE(IniReadString("Programm", "Text", ""), QString::fromUtf8("Prüfstand µA €"));
     }
@@ -277,16 +277,16 @@ private slots:
     void closeReloadsOtherWriters()
     {
         IniWriteString("Programm", "K", "mine");
-        writeBytes(ini_, "[PROGRAMM]\r\nK=theirs\r\n");
+        writeBytes(m_ini, "[PROGRAMM]\r\nK=theirs\r\n");
         QCOMPARE(IniReadString("Programm", "K", ""), QString("mine")); // image still held
         IniClose();
         QCOMPARE(IniReadString("Programm", "K", ""), QString("theirs"));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void updateFileMerged()
     {
-        writeBytes(ini_, "[PROGRAMM]\r\nHintdauer=5000\r\nKeep=1\r\n");
+        writeBytes(m_ini, "[PROGRAMM]\r\nHintdauer=5000\r\nKeep=1\r\n");
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 5000); // image now held
         const QByteArray update = "Early=1\r\n"
                                   "[Programm]\r\n"
@@ -295,10 +295,10 @@ private slots:
                                   "no equals\r\n"
                                   "[Neu]\r\n"
                                   "Key=a = b\r\n";
-        writeBytes(config_ + "/UPDATE.INI", update);
+        writeBytes(m_config + "/UPDATE.INI", update);
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
-        QVERIFY(!QFile::exists(config_ + "/UPDATE.INI"));
-        QCOMPARE(readBytes(config_ + "/UPDATES/Update_001.INI"), update);
+        QVERIFY(!QFile::exists(m_config + "/UPDATE.INI"));
+        QCOMPARE(readBytes(m_config + "/UPDATES/Update_001.INI"), update);
         QCOMPARE(onDisk("PROGRAMM", "Hintdauer"), QString("3000"));
         QCOMPARE(onDisk("PROGRAMM", "Keep"), QString("1"));
         QCOMPARE(onDisk("Neu", "Key"), QString("a = b")); // section as spelled, no trimming
@@ -306,11 +306,11 @@ private slots:
         QVERIFY(!fileText().contains("ignored"));
         QVERIFY(!fileText().contains("no equals"));
 
-        writeBytes(config_ + "/UPDATE.INI", "[PROGRAMM]\nHintdauer=4000\n");
+        writeBytes(m_config + "/UPDATE.INI", "[PROGRAMM]\nHintdauer=4000\n");
         IniOpen();
         QCOMPARE(onDisk("PROGRAMM", "Hintdauer"), QString("4000"));
-        QVERIFY(QFile::exists(config_ + "/UPDATES/Update_002.INI"));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(QFile::exists(m_config + "/UPDATES/Update_002.INI"));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void registry()
@@ -319,15 +319,15 @@ private slots:
         SetVariable("path.DATAPATH", "b");
         SetVariable("Alpha", 1);
         SetVariable("zulu", true);
-        const auto entries = RegistryEntries();
+        const auto entries = registryEntries();
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].first, QString("Alpha"));
         QCOMPARE(entries[1].second, QVariant("b"));
-        QCOMPARE(GetVariable("Path.DataPath"), QVariant("b"));
+        QCOMPARE(getVariable("Path.DataPath"), QVariant("b"));
         QCOMPARE(entries[2].first, QString("zulu"));
-        QVERIFY(!GetVariable("missing").isValid());
-        ClearRegistry();
-        QVERIFY(RegistryEntries().isEmpty());
+        QVERIFY(!getVariable("missing").isValid());
+        clearRegistry();
+        QVERIFY(registryEntries().isEmpty());
     }
 
     void macros_data()
@@ -367,15 +367,15 @@ private slots:
 
     void expandedReadsAndPaths()
     {
-        SetVariable("PATH.AppPath", dir_->path());
+        SetVariable("PATH.AppPath", m_dir->path());
         const QString def = "$APPPATH/Daten/Sub";
         const QString got = IniReadPath("Path", "Datapath", def, true);
-        QCOMPARE(got, dir_->path() + "/Daten/Sub");
+        QCOMPARE(got, m_dir->path() + "/Daten/Sub");
         QVERIFY(QDir(got).exists());
         QCOMPARE(onDisk("PATH", "Datapath"), QString("<absent>")); // macro default not written
         QCOMPARE(IniReadExpanded("Path", "Plain", "/x/Y"), QString("/x/Y"));
         QCOMPARE(onDisk("PATH", "Plain"), QString("/x/Y"));
-        QCOMPARE(GetVariable("PATH.Datapath").toString(), got);
+        QCOMPARE(getVariable("PATH.Datapath").toString(), got);
     }
 
     void garbageNeverCrashes_data()
@@ -393,65 +393,65 @@ private slots:
     void garbageNeverCrashes()
     {
         QFETCH(QByteArray, content);
-        writeBytes(ini_, content);
+        writeBytes(m_ini, content);
         const int v = IniReadInteger("Programm", "Hintdauer", 5000);
         QVERIFY(v == 5000 || v == 1);
         QVERIFY(IniWriteString("Programm", "After", "ok"));
         IniClose();
         QCOMPARE(IniReadString("Programm", "After", ""), QString("ok"));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void unreadableFileFallsBackToDefaults()
     {
-        QVERIFY(QDir().mkpath(ini_)); // a directory where the file should be
+        QVERIFY(QDir().mkpath(m_ini)); // a directory where the file should be
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 5000);
         QCOMPARE(IniReadString("Programm", "Projekt", "_"), QString("_"));
         QVERIFY(IniWriteString("Programm", "X", "1"));
-        QCOMPARE(boxes_.size(), 1); // once, not once per read
-        QCOMPARE(boxes_[0].first, BoxKind::Information);
-        QCOMPARE(boxes_[0].second, "Fehler beim Öffnen von " + ini_);
-        QVERIFY(QFileInfo(ini_).isDir());
+        QCOMPARE(m_boxes.size(), 1); // once, not once per read
+        QCOMPARE(m_boxes[0].first, BoxKind::Information);
+        QCOMPARE(m_boxes[0].second, "Fehler beim Öffnen von " + m_ini);
+        QVERIFY(QFileInfo(m_ini).isDir());
     }
 
     void unreadableUpdateKeepsConfiguration()
     {
-        writeBytes(ini_, "[PROGRAMM]\r\nHintdauer=3000\r\n");
-        QVERIFY(QDir().mkpath(config_ + "/UPDATE.INI"));
+        writeBytes(m_ini, "[PROGRAMM]\r\nHintdauer=3000\r\n");
+        QVERIFY(QDir().mkpath(m_config + "/UPDATE.INI"));
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
-        QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].second, "Fehler beim Öffnen von " + ini_);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].second, "Fehler beim Öffnen von " + m_ini);
     }
 
     void writeFailuresAreSilent()
     {
-        writeBytes(ini_, "[PROGRAMM]\r\nHintdauer=5000\r\n");
+        writeBytes(m_ini, "[PROGRAMM]\r\nHintdauer=5000\r\n");
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 1), 5000);
         // The configuration directory vanishes and a file takes its place: nothing can be
         // written any more.
-        QVERIFY(QDir(config_).removeRecursively());
-        writeBytes(config_, "not a directory");
+        QVERIFY(QDir(m_config).removeRecursively());
+        writeBytes(m_config, "not a directory");
         QVERIFY(IniWriteString("Programm", "New", "1"));
         QCOMPARE(IniReadInteger("Programm", "Count", 9), 9);
         QCOMPARE(IniReadString("Programm", "New", ""), QString("1")); // kept in the image
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(m_boxes.isEmpty());
         IniClose();
-        QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].first, BoxKind::Confirmation);
-        QCOMPARE(boxes_[0].second, "Fehler beim Schliessen von " + ini_);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].first, BoxKind::Confirmation);
+        QCOMPARE(m_boxes[0].second, "Fehler beim Schliessen von " + m_ini);
     }
 
     void sectionQueries()
     {
-        writeBytes(ini_, "[ExterneProgramme]\r\nA=1\r\nnoise\r\nB=x=y\r\n");
-        QVERIFY(IniSectionExists("externeprogramme"));
-        QVERIFY(!IniSectionExists("PATH"));
-        const auto e = IniSectionEntries("ExterneProgramme");
+        writeBytes(m_ini, "[ExterneProgramme]\r\nA=1\r\nnoise\r\nB=x=y\r\n");
+        QVERIFY(iniSectionExists("externeprogramme"));
+        QVERIFY(!iniSectionExists("PATH"));
+        const auto e = iniSectionEntries("ExterneProgramme");
         QCOMPARE(e.size(), 2);
         QCOMPARE(e[1].first, QString("B"));
         QCOMPARE(e[1].second, QString("x=y"));
-        QCOMPARE(IniImageLines(), QStringList({"[ExterneProgramme]", "A=1", "noise", "B=x=y", ""}));
+        QCOMPARE(iniImageLines(), QStringList({"[ExterneProgramme]", "A=1", "noise", "B=x=y", ""}));
     }
 };
 

@@ -19,7 +19,7 @@ QStringList logLines(const QString& path)
     const QByteArray bytes = f.readAll();
     if (bytes.isEmpty())
         return {};
-    QStringList lines = FromCp1252(bytes).split("\r\n");
+    QStringList lines = fromCp1252(bytes).split("\r\n");
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -37,63 +37,63 @@ class TstVxlibLogging : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString oldCwd_;
-    QDateTime now_;
-    QString logDir_;
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    QDateTime m_now;
+    QString m_logDir;
 
     QString logFile(const QString& day) const
     {
-        return logDir_ + "/TST_VXLIB_LOGGING_S1_" + day + ".Log";
+        return m_logDir + "/TST_VXLIB_LOGGING_S1_" + day + ".Log";
     }
     QString snapshot(const QString& day) const
     {
-        return logDir_ + "/TST_VXLIB_LOGGING_S1_Tesmarin_" + day + ".ini";
+        return m_logDir + "/TST_VXLIB_LOGGING_S1_Tesmarin_" + day + ".ini";
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        QVERIFY(QDir().mkpath(dir_.filePath("plant/app")));
-        oldCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.filePath("plant/app"));
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(m_dir.filePath("plant/app")));
+        m_oldCwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.filePath("plant/app"));
         QByteArray name = QCoreApplication::applicationFilePath().toLocal8Bit();
         char arg[] = " S1 ";
         char* argv[] = {name.data(), arg, nullptr};
         QVERIFY(VXInit(2, argv));
-        logDir_ = StandardPath("CommonAppPath");
-        QCOMPARE(logDir_, dir_.filePath("plant/Gemeinsame Dateien/TST_VXLIB_LOGGING"));
-        now_ = QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12, 345));
-        SetLogClock([this] { return now_; });
+        m_logDir = standardPath("CommonAppPath");
+        QCOMPARE(m_logDir, m_dir.filePath("plant/Gemeinsame Dateien/TST_VXLIB_LOGGING"));
+        m_now = QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12, 345));
+        setLogClock([this] { return m_now; });
     }
     void cleanupTestCase()
     {
-        LogShutdown();
-        QDir::setCurrent(oldCwd_);
+        logShutdown();
+        QDir::setCurrent(m_oldCwd);
     }
 
     void debugOffWritesNothing()
     {
-        SetDebugMode(false);
+        setDebugMode(false);
         WriteLog("Info", "nothing");
-        LogFlush();
-        QVERIFY(LogFilePath().isEmpty());
-        QVERIFY(QDir(logDir_).entryList(QDir::Files).isEmpty());
+        logFlush();
+        QVERIFY(logFilePath().isEmpty());
+        QVERIFY(QDir(m_logDir).entryList(QDir::Files).isEmpty());
     }
 
     void lineFormat()
     {
-        SetDebugMode(true);
+        setDebugMode(true);
         WriteLog("Info", "  hello  ");
         WriteLog("VeryLongCategoryName", "cut");
         WriteLog("ErrInfo", "a\r\nb");
         WriteLog("", QString::fromUtf8("äöüÄÖÜßµ€ é©\t|"));
         WriteLog(QString::fromUtf8("Ca😀tegory+"), QString::fromUtf8("x😀y"));
-        QCOMPARE(LogFilePath(), logFile("260305"));
+        QCOMPARE(logFilePath(), logFile("260305"));
         // Queued only: nothing but the file's own lines until the flush.
         QCOMPARE(logLines(logFile("260305")).size(), 2);
-        LogFlush();
+        logFlush();
         const QString path = logFile("260305");
         const QStringList expected = {
             "10:11:12:345;LOG       ;Create Logfile " + path + ";",
@@ -108,7 +108,7 @@ private slots:
         for (const QString& l : logLines(path))
             QCOMPARE(l.indexOf(';', 13), 23);
         QVERIFY(!fileBytes(path).replace("\r\n", "").contains('\n'));
-        const QString snap = FromCp1252(fileBytes(snapshot("260305")));
+        const QString snap = fromCp1252(fileBytes(snapshot("260305")));
         QVERIFY(snap.startsWith("[PATH]\r\n"));
         QVERIFY(snap.contains("Localized_Boolean=true\r\n"));
     }
@@ -119,10 +119,10 @@ private slots:
         const int before = logLines(path).size();
         for (const char* m : {"same", "same", "same", "a", "b", "a", "b"})
             WriteLog("Info", m);
-        LogFlush();
+        logFlush();
         WriteLog("Info", "b"); // the next flush interval starts afresh
         WriteLog("Info", "same");
-        LogFlush();
+        logFlush();
         QStringList messages;
         for (const QString& l : logLines(path).mid(before))
             messages << l.mid(24);
@@ -131,12 +131,12 @@ private slots:
 
     void dayChange()
     {
-        now_ = QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 500));
+        m_now = QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 500));
         WriteLog("Info", "late");
-        now_ = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1, 7));
+        m_now = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1, 7));
         WriteLog("Info", "early");
         QVERIFY(!QFile::exists(logFile("260306")));
-        LogFlush();
+        logFlush();
         const QStringList old = logLines(logFile("260305"));
         QCOMPARE(old.at(old.size() - 2), QString("23:59:59:500;Info      ;late"));
         QCOMPARE(old.last(), "00:00:01:007;LOG       ;Closed Logfile " + logFile("260305") + ";");
@@ -146,18 +146,18 @@ private slots:
         QVERIFY(fresh[1].contains("Open Logfile"));
         QCOMPARE(fresh[2], QString("00:00:01:007;Info      ;early"));
         QVERIFY(QFile::exists(snapshot("260306")));
-        QCOMPARE(LogFilePath(), logFile("260306"));
+        QCOMPARE(logFilePath(), logFile("260306"));
     }
 
     void secondStartSameDayAppends()
     {
         const QByteArray snap = fileBytes(snapshot("260306"));
-        LogShutdown();
+        logShutdown();
         QVERIFY(logLines(logFile("260306")).last().contains(";LOG       ;Closed Logfile "));
         IniWriteString("Programm", "Changed", "1");
         IniClose();
         WriteLog("Info", "again");
-        LogFlush();
+        logFlush();
         const QStringList lines = logLines(logFile("260306"));
         QCOMPARE(lines.filter("Create Logfile").size(), 1);
         QCOMPARE(lines.filter("Open Logfile").size(), 2);
@@ -167,19 +167,19 @@ private slots:
 
     void timerFlushes()
     {
-        SetLogFlushInterval(50);
+        setLogFlushInterval(50);
         WriteLog("Info", "tick");
         QTRY_VERIFY(logLines(logFile("260306")).last().endsWith(";tick"));
-        SetLogFlushInterval(60000);
+        setLogFlushInterval(60000);
     }
 
     void closingDropsNewDayEntries()
     {
-        now_ = QDateTime(QDate(2026, 3, 7), QTime(8, 0));
+        m_now = QDateTime(QDate(2026, 3, 7), QTime(8, 0));
         WriteLog("Info", "lost");
-        SetAppClosing(true);
-        LogFlush();
-        SetAppClosing(false);
+        setAppClosing(true);
+        logFlush();
+        setAppClosing(false);
         QVERIFY(!QFile::exists(logFile("260307")));
         QVERIFY(!logLines(logFile("260306")).filter("lost").size());
     }

@@ -15,8 +15,8 @@ class TstVxlibStr : public QObject
 private slots:
     void init()
     {
-        SetListSeparator(';');
-        SetDecimalSeparator(',');
+        setListSeparator(';');
+        setDecimalSeparator(',');
     }
 
     void fields_data()
@@ -47,7 +47,7 @@ private slots:
 
     void fieldsFollowTheListSeparator()
     {
-        SetListSeparator(',');
+        setListSeparator(',');
         QCOMPARE(FieldOf("1;2,3", 2), QString("3"));
         QCOMPARE(FieldOf("1;2,3", 1), QString("1;2"));
     }
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, fails);
         QFETCH(double, value);
-        SetDecimalSeparator(sep.at(0));
+        setDecimalSeparator(sep.at(0));
         if (fails) {
             QVERIFY_THROWS_EXCEPTION(ConversionError, TextToFloat(text));
             return;
@@ -108,7 +108,7 @@ private slots:
     {
         QCOMPARE(FloatToFixedText(3.14159, 2), QString("3,14"));
         QCOMPARE(FloatToFixedText(12, 3), QString("12,000"));
-        SetDecimalSeparator('.');
+        setDecimalSeparator('.');
         QCOMPARE(FloatToFixedText(1234567.891, 1), QString("1234567.9"));
         QCOMPARE(ZeroPad(7, 3), QString("007"));
         QCOMPARE(ZeroPad(1234, 3), QString("123"));
@@ -253,9 +253,9 @@ private slots:
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
-        QCOMPARE(ToCp1252(FromCp1252(all)), all);
-        QCOMPARE(FromCp1252("\x80\x9f\xe4\xb5"), QString::fromUtf8("€Ÿäµ"));
-        QCOMPARE(ToCp1252(QString::fromUtf8("Größe € Ω 😀")), QByteArray("Gr\xf6\xdf"
+        QCOMPARE(toCp1252(fromCp1252(all)), all);
+        QCOMPARE(fromCp1252("\x80\x9f\xe4\xb5"), QString::fromUtf8("€Ÿäµ"));
+        QCOMPARE(toCp1252(QString::fromUtf8("Größe € Ω 😀")), QByteArray("Gr\xf6\xdf"
                                                                         "e \x80 ? ?"));
     }
 
@@ -264,7 +264,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QStringList notices;
-        Notify().showNoticeDialog = [&](const QString& t) { notices << t; };
+        notify().showNoticeDialog = [&](const QString& t) { notices << t; };
         const QString path = dir.filePath("gone.txt");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(notices[1],
                  sub + "<BR>konnte nicht gelöscht werden(V2):<BR>Attributs: " + BitsText(0));
         QCOMPARE(notices[2], sub + "<BR>konnte nicht gelöscht werden(V3)");
-        Notify().showNoticeDialog = nullptr;
+        notify().showNoticeDialog = nullptr;
     }
 
     void copyFileExpand()
@@ -310,13 +310,13 @@ private slots:
         QVERIFY(AskYesNo("Frage?"));
         QVERIFY(!AskNoYes("Frage?"));
         QString seen;
-        Notify().askNoYes = [&](const QString& t, const QString&) {
+        notify().askNoYes = [&](const QString& t, const QString&) {
             seen = t;
             return true;
         };
         QVERIFY(AskNoYes("Soll dieser Auftrag wirklich gelöscht werden"));
         QCOMPARE(seen, QString("Soll dieser Auftrag wirklich gelöscht werden"));
-        Notify().askNoYes = nullptr;
+        notify().askNoYes = nullptr;
         QVERIFY(!AskNoYes("x")); // a cleared handler falls back to the default
     }
 

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (!VXInit(argc, argv))
         return 1;
-    WriteLog("Info", "probe " + ProgramArguments().join(' '));
+    WriteLog("Info", "probe " + programArguments().join(' '));
     std::printf("AppPath=%s\n", AppPath().toUtf8().constData());
     std::fflush(stdout);
     if (qgetenv("VXINITPROBE_QUIT") == "1")

@@ -3,7 +3,7 @@
 // configuration file.
 #include <QStringList>
 
-inline QStringList DefaultEventTexts()
+inline QStringList defaultEventTexts()
 {
     QStringList t{"",
                   "Unterbrechung User (Haube)",
@@ -24,7 +24,7 @@ inline QStringList DefaultEventTexts()
     return t;
 }
 
-inline QStringList DefaultErrorTexts()
+inline QStringList defaultErrorTexts()
 {
     QStringList t{"",
                   "Fehler beim Speichern",

@@ -21,7 +21,7 @@ private slots:
     void init()
     {
         QFile::remove(dir.filePath("TESMARIN.INI"));
-        IniSetFilePath(dir.filePath("TESMARIN.INI"));
+        iniSetFilePath(dir.filePath("TESMARIN.INI"));
     }
 
     void withoutArgumentNoWindow()
@@ -29,9 +29,9 @@ private slots:
         TFoAnlagenstatus w;
         QVERIFY(!w.FormCreate({}));
         QVERIFY(!w.isVisible());
-        QVERIFY(!w.Station());
+        QVERIFY(!w.station());
         IniOpen();
-        QVERIFY(!IniSectionExists("DRUX10_1"));
+        QVERIFY(!iniSectionExists("DRUX10_1"));
         IniClose();
     }
 
@@ -39,10 +39,10 @@ private slots:
     {
         TFoAnlagenstatus w;
         QVERIFY(w.FormCreate({"DRUX10_3", "ignored"}));
-        QCOMPARE(w.Station()->Config().Host, QString("127.0.0.3"));
-        QCOMPARE(w.Station()->Config().Port, QString("1209"));
+        QCOMPARE(w.station()->config().Host, QString("127.0.0.3"));
+        QCOMPARE(w.station()->config().Port, QString("1209"));
         QCOMPARE(w.windowTitle(),
-                 ProductInfoLine() + "   ModulMessplatz DRUX10_3 (Sn:5190  IP:127.0.0.3)");
+                 productInfoLine() + "   ModulMessplatz DRUX10_3 (Sn:5190  IP:127.0.0.3)");
         QCOMPARE(w.size(), QSize(1264, 202));
         QVERIFY(w.windowFlags() & Qt::Tool);
         w.close();
@@ -67,7 +67,7 @@ private slots:
         LoadConfiguration();
         TFoAnlagenstatus w;
         QVERIFY(w.FormCreate({"DRUX10_1"}));
-        QVERIFY(!w.Station()->Config().ModuleStation);
+        QVERIFY(!w.station()->config().ModuleStation);
         QVERIFY(w.windowTitle().contains("   ScheibenMessplatz DRUX10_1 (Sn:5190  IP:127.0.0.1)"));
         w.close();
     }
@@ -131,7 +131,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_End);
         QVERIFY(!w.isVisible());
         QCOMPARE(edit->cursorPosition(), 3); // consumed by the window
-        QVERIFY(w.Station());                // still running
+        QVERIFY(w.station());                // still running
         w.close();
     }
 };

@@ -16,7 +16,7 @@
 
 namespace
 {
-QStringList StatusFields()
+QStringList sampleStatusFields()
 {
     QStringList f;
     f << "20261211084500"
@@ -38,7 +38,7 @@ QStringList StatusFields()
     return f;
 }
 
-QStringList RecordFields()
+QStringList sampleRecordFields()
 {
     QStringList f;
     f << "3"
@@ -54,7 +54,7 @@ QStringList RecordFields()
     return f;
 }
 
-StrandConfig DiscConfig()
+StrandConfig discConfig()
 {
     StrandConfig c;
     c.Identifier = "DRUX10_1";
@@ -62,7 +62,7 @@ StrandConfig DiscConfig()
     return c;
 }
 
-TAuftragskopf ExampleOrder()
+TAuftragskopf exampleOrder()
 {
     TAuftragskopf h;
     h.AUFTRAGKEY = 17;
@@ -129,22 +129,22 @@ void TestLineDecoding::roundHalfEven()
 {
     QFETCH(double, value);
     QFETCH(qint64, expected);
-    QCOMPARE(RoundHalfEven(value), expected);
+    QCOMPARE(::roundHalfEven(value), expected);
 }
 
 void TestLineDecoding::commandTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    const StrandConfig disc = DiscConfig();
+    const StrandConfig disc = discConfig();
     StrandConfig module = disc;
     module.ModuleStation = true;
 
     QTest::newRow("start, example order")
-        << StartCommand(ExampleOrder(), disc, false)
+        << startCommand(exampleOrder(), disc, false)
         << "S17,1218,1280,500,1000,1,3513600,300,37800,600,0,0,70,0,0,0,0,0,"
            "11111111110000000000";
-    TAuftragskopf all = ExampleOrder();
+    TAuftragskopf all = exampleOrder();
     all.TEMP_IN_STUFEN = true;
     all.SPANNUNG_WENN_TEMP = true;
     all.SPANNUNGSRAMPE = true;
@@ -157,13 +157,13 @@ void TestLineDecoding::commandTexts_data()
     all.DeviceUsedA[1] = false;
     all.DeviceUsedB[0] = false;
     QTest::newRow("start, every option, module station")
-        << StartCommand(all, module, true)
+        << startCommand(all, module, true)
         << "S17,1218,1280,500,1000,1,0,300,37800,600,42,20,100,1,12,1,452,200,"
            "10111111110111111111";
     QTest::newRow("parameters, cooling")
-        << ParameterCommand(disc, true) << "P200,50,10,30,20,21600;";
+        << parameterCommand(disc, true) << "P200,50,10,30,20,21600;";
     QTest::newRow("parameters, no cooling")
-        << ParameterCommand(disc, false) << "P0,50,10,30,20,21600;";
+        << parameterCommand(disc, false) << "P0,50,10,30,20,21600;";
     ManualSettings m;
     m.SetTemperature = 120.0;
     m.SetVoltage = 1500;
@@ -174,20 +174,20 @@ void TestLineDecoding::commandTexts_data()
     m.VoltageRamp = true;
     m.RampValue = 10;
     QTest::newRow("manual settings")
-        << ManualCommand(m, disc, false, true) << "C1200,1500,30,40,1,0,0,1,10,0,0,200,;";
+        << manualCommand(m, disc, false, true) << "C1200,1500,30,40,1,0,0,1,10,0,0,200,;";
     m.TemperatureInSteps = true;
     m.RegulateDutTemperature = true;
     m.MaxCurrent = 2.5;
     QTest::newRow("manual settings, steps, JEDEC")
-        << ManualCommand(m, disc, true, false) << "C1200,1500,20,40,1,20,100,1,10,1,500,0,;";
-    QTest::newRow("clock") << ClockCommand(QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)))
+        << manualCommand(m, disc, true, false) << "C1200,1500,20,40,1,20,100,1,10,1,500,0,;";
+    QTest::newRow("clock") << clockCommand(QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)))
                            << "T261211084500;";
-    QTest::newRow("record") << RecordCommand(3) << "D3;";
-    QTest::newRow("stop after JEDEC") << StopAfterJedecCommand(disc) << "A500;";
-    QTest::newRow("stop now") << StopNowCommand() << "A0;";
-    QTest::newRow("status") << StatusCommand() << "Z;";
-    QTest::newRow("continue") << ContinueCommand() << "F;";
-    QTest::newRow("sign off") << SignOffCommand() << "M;";
+    QTest::newRow("record") << recordCommand(3) << "D3;";
+    QTest::newRow("stop after JEDEC") << stopAfterJedecCommand(disc) << "A500;";
+    QTest::newRow("stop now") << stopNowCommand() << "A0;";
+    QTest::newRow("status") << statusCommand() << "Z;";
+    QTest::newRow("continue") << continueCommand() << "F;";
+    QTest::newRow("sign off") << signOffCommand() << "M;";
 }
 
 void TestLineDecoding::commandTexts()
@@ -252,7 +252,7 @@ void TestLineDecoding::framing()
     QFETCH(bool, pending);
     QChar letter = awaited.isEmpty() ? QChar() : awaited[0];
     bool replyPending = true;
-    QCOMPARE(StrandStation::TakeReply(buffer, letter, replyPending), reply);
+    QCOMPARE(StrandStation::takeReply(buffer, letter, replyPending), reply);
     QCOMPARE(buffer, rest);
     QCOMPARE(replyPending, pending);
     QCOMPARE(letter.isNull(), !pending || awaited.isEmpty());
@@ -260,7 +260,7 @@ void TestLineDecoding::framing()
 
 void TestLineDecoding::statusFields()
 {
-    const PlantStatus s = PlantStatus::Decode(StatusFields().join(","), DefaultErrorTexts());
+    const PlantStatus s = PlantStatus::decode(sampleStatusFields().join(","), defaultErrorTexts());
     QCOMPARE(s.PlantClock, QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
     QCOMPARE(s.ClockText, QString("08:45"));
     QCOMPARE(s.PlantState, 1);
@@ -281,15 +281,15 @@ void TestLineDecoding::statusFields()
     QCOMPARE(s.Udrm, 1280);
     QCOMPARE(s.Urrm, 1275);
 
-    QStringList f = StatusFields();
+    QStringList f = sampleStatusFields();
     f[0] = "261211084500"; // six-digit date
     f[2] = "7";
-    QCOMPARE(PlantStatus::Decode(f.join(","), DefaultErrorTexts()).PlantClock,
+    QCOMPARE(PlantStatus::decode(f.join(","), defaultErrorTexts()).PlantClock,
              QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
-    QCOMPARE(PlantStatus::Decode(f.join(","), DefaultErrorTexts()).ErrorText,
+    QCOMPARE(PlantStatus::decode(f.join(","), defaultErrorTexts()).ErrorText,
              QString("Abschaltung wegen Summenstromüberschreitung"));
     f[0] = "000000000000";
-    QCOMPARE(PlantStatus::Decode(f.join(","), DefaultErrorTexts()).PlantClock,
+    QCOMPARE(PlantStatus::decode(f.join(","), defaultErrorTexts()).PlantClock,
              QDateTime(QDate(2099, 12, 31), QTime(0, 0)));
 }
 
@@ -302,30 +302,30 @@ void TestLineDecoding::statusShortAndMalformed_data()
     QTest::addColumn<int>("orderKey");
     QTest::addColumn<int>("storedCount");
 
-    QStringList f = StatusFields();
+    QStringList f = sampleStatusFields();
     QTest::newRow("20 fields") << QStringList(f.mid(0, 20)).join(",") << 1 << 1 << 1 << 17 << 5;
-    f = StatusFields();
+    f = sampleStatusFields();
     f[1] = "4";
     f[3] = "8";
     f[4] = "7";
     f[5] = "12.5";
     f[6] = " 7";
     QTest::newRow("out of range, 12.5, blank 7") << f.join(",") << 0 << 0 << 0 << 0 << 7;
-    f = StatusFields();
+    f = sampleStatusFields();
     f[1] = "-1";
     f[4] = "-3";
     f[5] = "-3";
     f[6] = "12abc";
     QTest::newRow("negative, trailing letters") << f.join(",") << 0 << 1 << 0 << -3 << 12;
-    QTest::newRow("5 fields") << QStringList(StatusFields().mid(0, 5)).join(",") << 1 << 1 << 1 << 0
-                              << 0;
+    QTest::newRow("5 fields") << QStringList(sampleStatusFields().mid(0, 5)).join(",") << 1 << 1
+                              << 1 << 0 << 0;
     QTest::newRow("garbage") << "\x01xyz,,,#" << 0 << 0 << 0 << 0 << 0;
 }
 
 void TestLineDecoding::statusShortAndMalformed()
 {
     QFETCH(QString, payload);
-    const PlantStatus s = PlantStatus::Decode(payload, DefaultErrorTexts());
+    const PlantStatus s = PlantStatus::decode(payload, defaultErrorTexts());
     QTEST(s.PlantState, "plantState");
     QTEST(s.ReportedGenerator, "generator");
     QTEST(s.RunState, "runState");
@@ -337,9 +337,9 @@ void TestLineDecoding::statusShortAndMalformed()
 
 void TestLineDecoding::recordFields()
 {
-    const QString payload = RecordFields().join(",");
-    QVERIFY(MeasurementRecord::IsComplete(payload));
-    const MeasurementRecord r = MeasurementRecord::Decode(payload, 1000, true, DefaultEventTexts());
+    const QString payload = sampleRecordFields().join(",");
+    QVERIFY(MeasurementRecord::isComplete(payload));
+    const MeasurementRecord r = MeasurementRecord::decode(payload, 1000, true, defaultEventTexts());
     QCOMPARE(r.Number, 3);
     QCOMPARE(r.Stamp, QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
     QCOMPARE(r.EventText, QString("Speicherzyklus"));
@@ -360,22 +360,22 @@ void TestLineDecoding::recordCompleteness_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::addColumn<bool>("complete");
-    QStringList f = RecordFields();
+    QStringList f = sampleRecordFields();
     QTest::newRow("58 fields") << f.join(",") << true;
     QTest::newRow("57 fields") << QStringList(f.mid(0, 57)).join(",") << false;
     QTest::newRow("59 fields") << QStringList(f + QStringList{"1"}).join(",") << false;
     f[10] = "12.5";
     QTest::newRow("12.5") << f.join(",") << false;
-    f = RecordFields();
+    f = sampleRecordFields();
     f[0] = "0";
     QTest::newRow("record 0") << f.join(",") << false;
-    f = RecordFields();
+    f = sampleRecordFields();
     f[1] = "2026121108450x";
     QTest::newRow("stamp with letter") << f.join(",") << false;
-    f = RecordFields();
+    f = sampleRecordFields();
     f[20] = "";
     QTest::newRow("empty field") << f.join(",") << false;
-    f = RecordFields();
+    f = sampleRecordFields();
     f[20] = " -7 ";
     QTest::newRow("blanks around") << f.join(",") << true;
 }
@@ -383,7 +383,7 @@ void TestLineDecoding::recordCompleteness_data()
 void TestLineDecoding::recordCompleteness()
 {
     QFETCH(QString, payload);
-    QTEST(MeasurementRecord::IsComplete(payload), "complete");
+    QTEST(MeasurementRecord::isComplete(payload), "complete");
 }
 
 void TestLineDecoding::eventTexts_data()
@@ -412,12 +412,12 @@ void TestLineDecoding::eventTexts()
 {
     QFETCH(int, code);
     QFETCH(bool, module);
-    QTEST(EventTextOf(code, module, DefaultEventTexts()), "text");
+    QTEST(EventTextOf(code, module, defaultEventTexts()), "text");
 }
 
 void TestLineDecoding::errorTexts()
 {
-    const QStringList t = DefaultErrorTexts();
+    const QStringList t = defaultErrorTexts();
     QCOMPARE(ErrorTextOf(7, t), QString("Abschaltung wegen Summenstromüberschreitung"));
     QCOMPARE(ErrorTextOf(2, t), QString("Haube offen"));
     QCOMPARE(ErrorTextOf(16, t + QStringList{"x"}), QString());
@@ -457,8 +457,8 @@ void TestLineDecoding::recompute()
 void TestLineDecoding::configFirstStart()
 {
     QTemporaryDir dir;
-    IniSetFilePath(dir.filePath("TESMARIN.INI"));
-    const StrandConfig c = StrandConfig::Load("DRUX10_3");
+    iniSetFilePath(dir.filePath("TESMARIN.INI"));
+    const StrandConfig c = StrandConfig::load("DRUX10_3");
     QVERIFY(c.ModuleStation);
     QCOMPARE(c.Host, QString("127.0.0.3"));
     QCOMPARE(c.Port, QString("1209"));
@@ -470,7 +470,7 @@ void TestLineDecoding::configFirstStart()
 
     IniOpen();
     QStringList keys;
-    for (const auto& [key, value] : IniSectionEntries("DRUX10_3"))
+    for (const auto& [key, value] : iniSectionEntries("DRUX10_3"))
         keys << key;
     IniClose();
     const QStringList expected{"left",
@@ -526,14 +526,14 @@ void TestLineDecoding::configRules()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(("[DRUX10_1]\n" + lines + "\n").toLatin1());
     file.close();
-    IniSetFilePath(file.fileName());
-    const StrandConfig c = StrandConfig::Load("DRUX10_1");
+    iniSetFilePath(file.fileName());
+    const StrandConfig c = StrandConfig::load("DRUX10_1");
     QTEST(c.ModuleStation, "module");
     QTEST(c.Generator, "generator");
     QTEST(c.RestTemperature, "rest");
     QTEST(c.TemperatureStep, "step");
     StrandStation station(c);
-    QCOMPARE(station.CoolOnStop(), c.RestTemperature > 0);
+    QCOMPARE(station.coolOnStop(), c.RestTemperature > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineDecoding)

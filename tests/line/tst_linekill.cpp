@@ -13,12 +13,12 @@
 
 namespace
 {
-QString Bin(const QString& name)
+QString bin(const QString& name)
 {
     return QCoreApplication::applicationDirPath() + "/" + name;
 }
 
-quint16 FreePort()
+quint16 freePort()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
@@ -26,7 +26,7 @@ quint16 FreePort()
 }
 
 // One command and its reply over a connection of our own, as the operator's tools would.
-QByteArray Ask(QTcpSocket& socket, const QByteArray& command)
+QByteArray ask(QTcpSocket& socket, const QByteArray& command)
 {
     socket.write(command);
     socket.flush();
@@ -51,7 +51,7 @@ private:
     QProcess line;
     quint16 port = 0;
 
-    QString Value(const QString& sql) const
+    QString value(const QString& sql) const
     {
         for (const QString& l : db->isql("SET LIST ON;\n" + sql + ";\n").split('\n')) {
             const QString t = l.trimmed();
@@ -61,7 +61,7 @@ private:
         return QString();
     }
 
-    void StartLine()
+    void startLine()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -69,7 +69,7 @@ private:
         line.setProcessEnvironment(env);
         line.setWorkingDirectory(app.path());
         line.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        line.start(Bin("kelmline"), {"DRUX10_1"});
+        line.start(bin("kelmline"), {"DRUX10_1"});
         QVERIFY(line.waitForStarted());
     }
 
@@ -78,7 +78,7 @@ private slots:
     {
         db = std::make_unique<TestDatabase>();
         QVERIFY2(db->ok(), qPrintable(db->error()));
-        port = FreePort();
+        port = freePort();
         QDir(app.path()).mkpath("Config");
         QFile ini(app.filePath("Config/TESMARIN.INI"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -92,11 +92,11 @@ private slots:
                  "DAUER_1_STD, SPEICHERFREQ_1_MIN, DAUER_GESAMT_STD, SPEICHERFREQ_GESAMT_MIN, "
                  "RESTLAUFZEIT, ANZAHLDATENSAETZE, ANZ_ELEMENTE) VALUES (0, 'KILL', "
                  "'Freigegeben', 'Vollwelle', 12, 10, 12, 10, 12, 0, 1);\nCOMMIT;\n");
-        const int key = Value("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'KILL'").toInt();
+        const int key = value("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'KILL'").toInt();
         QVERIFY(key > 0);
 
         sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(Bin("kelmsim"), {"--address", "127.0.0.1", "--port", QString::number(port),
+        sim.start(bin("kelmsim"), {"--address", "127.0.0.1", "--port", QString::number(port),
                                    "--acceleration", "3600", "--device-failures", "0"});
         QVERIFY(sim.waitForStarted());
         QTcpSocket operatorLine;
@@ -106,28 +106,28 @@ private slots:
             return operatorLine.waitForConnected(200);
         }());
         // The order goes out as "Laden + Starten" sends it: 12 h, a record every 10 min.
-        QCOMPARE(Ask(operatorLine, "P0,50,10,30,20,21600;"), QByteArray("P0"));
-        QCOMPARE(Ask(operatorLine, QString("S%1,1200,1000,500,1000,1,0,600,43200,600,0,0,70,0,0,"
+        QCOMPARE(ask(operatorLine, "P0,50,10,30,20,21600;"), QByteArray("P0"));
+        QCOMPARE(ask(operatorLine, QString("S%1,1200,1000,500,1000,1,0,600,43200,600,0,0,70,0,0,"
                                            "0,0,0,11111111110000000000")
                                        .arg(key)
                                        .toLatin1()),
                  QByteArray("S0"));
         operatorLine.disconnectFromHost();
 
-        StartLine();
+        startLine();
         QTRY_VERIFY_WITH_TIMEOUT(
-            Value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE AUFTRAGKEY = " +
+            value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE AUFTRAGKEY = " +
                   QString::number(key))
                     .toInt() >= 15,
             20000);
-        QCOMPARE(Value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = 'KILL'"),
+        QCOMPARE(value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = 'KILL'"),
                  QString("Versuch läuft"));
         line.kill(); // SIGKILL: no closing, nothing flushed
         QVERIFY(line.waitForFinished());
         QTest::qWait(700);
-        StartLine();
+        startLine();
 
-        QTRY_COMPARE_WITH_TIMEOUT(Value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = 'KILL'"),
+        QTRY_COMPARE_WITH_TIMEOUT(value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = 'KILL'"),
                                   QString("Beendet Anlage"), 40000);
         QTest::qWait(1500); // the last records after the end
         line.kill();
@@ -138,15 +138,15 @@ private slots:
             operatorLine.connectToHost(QHostAddress::LocalHost, port);
             return operatorLine.waitForConnected(200);
         }());
-        const QList<QByteArray> status = Ask(operatorLine, "Z;").split(',');
+        const QList<QByteArray> status = ask(operatorLine, "Z;").split(',');
         QCOMPARE(status.value(4).toInt(), 6);
         const int stored = status.value(6).toInt();
         QVERIFY(stored >= 72);
         const QString where = QString(" FROM MESSDATEN WHERE AUFTRAGKEY = %1").arg(key);
-        QCOMPARE(Value("SELECT COUNT(*)" + where).toInt(), stored);
-        QCOMPARE(Value("SELECT COUNT(DISTINCT SATZNR)" + where).toInt(), stored);
-        QCOMPARE(Value("SELECT MAX(SATZNR)" + where).toInt(), stored);
-        QCOMPARE(Value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE AUFTRAGKEY = " +
+        QCOMPARE(value("SELECT COUNT(*)" + where).toInt(), stored);
+        QCOMPARE(value("SELECT COUNT(DISTINCT SATZNR)" + where).toInt(), stored);
+        QCOMPARE(value("SELECT MAX(SATZNR)" + where).toInt(), stored);
+        QCOMPARE(value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE AUFTRAGKEY = " +
                        QString::number(key))
                      .toInt(),
                  stored);
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(rows.size(), stored);
         for (const QString& row : rows) {
             const QStringList v = row.simplified().split(' ');
-            const QList<QByteArray> d = Ask(operatorLine, "D" + v[0].toLatin1() + ";").split(',');
+            const QList<QByteArray> d = ask(operatorLine, "D" + v[0].toLatin1() + ";").split(',');
             QCOMPARE(d.value(0).mid(1), v[0].toLatin1());
             QCOMPARE(d.value(4).toInt(), v[1].toInt());
             QCOMPARE(d.value(54).toInt(), v[2].toInt());

@@ -29,13 +29,13 @@ private:
         c.TimeoutMs = timeoutMs;
         c.StatusFrequency = statusFrequency;
         station = std::make_unique<StrandStation>(c);
-        station->SetTextTables(DefaultEventTexts(), DefaultErrorTexts());
-        station->Connect();
-        QTRY_VERIFY(station->IsConnected());
+        station->setTextTables(defaultEventTexts(), defaultErrorTexts());
+        station->connectToController();
+        QTRY_VERIFY(station->isConnected());
     }
 
     // The commands as the controller took them, each with its ";" again.
-    QStringList Received() const
+    QStringList received() const
     {
         QStringList out;
         for (const QByteArray& c : controller->receivedCommands())
@@ -66,26 +66,26 @@ private slots:
         h.I_RM_SUM_MAX = 1000;
         h.GeneratorIndex = 1;
         h.DeviceUsedA.fill(true);
-        const QString start = StartCommand(h, station->Config(), false);
+        const QString start = startCommand(h, station->config(), false);
         station->SendCommand(start);
         QTRY_VERIFY(!station->ReplyPending());
-        QCOMPARE(Received(), QStringList{start});
+        QCOMPARE(received(), QStringList{start});
         QVERIFY(station->StatusRequested()); // the acknowledgement asks for a status at once
         QCOMPARE(controller->runState(), 1);
         QCOMPARE(controller->orderKey(), qint64(17));
         QCOMPARE(controller->remainingSeconds(), qint64(37800));
 
         QSignalSpy applied(station.get(), &StrandStation::statusApplied);
-        station->StartSupervision();
+        station->startSupervision();
         QTRY_COMPARE(applied.count(), 1);
         QCOMPARE(station->RunState(), 1);
         QCOMPARE(station->PlantState(), 1);
         QCOMPARE(station->ReportedGenerator(), 1);
-        QCOMPARE(station->Header().RESTLAUFZEIT, 10.5);
+        QCOMPARE(station->header().RESTLAUFZEIT, 10.5);
         QVERIFY(!station->StatusRequested());
         // Idle afterwards: the next poll only after the status interval.
         QTRY_VERIFY(applied.count() >= 3);
-        QVERIFY(Received().count("Z;") >= 3);
+        QVERIFY(received().count("Z;") >= 3);
     }
 
     void silentControllerTimesOut()
@@ -93,10 +93,10 @@ private slots:
         Open(400);
         controller->setSilent(true);
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
-        station->SendCommand(StatusCommand());
+        station->SendCommand(statusCommand());
         QElapsedTimer t;
         t.start();
-        station->SendCommand(RecordCommand(1));
+        station->SendCommand(recordCommand(1));
         QVERIFY(t.elapsed() >= 400);
         QCOMPARE(panel.count(), 1);
         QCOMPARE(panel.first().at(0).toString(), QString("Timeout"));
@@ -133,13 +133,13 @@ private slots:
         }
         QSignalSpy applied(station.get(), &StrandStation::statusApplied);
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
-        station->SendCommand(StatusCommand());
-        station->SendCommand(StopNowCommand()); // waits for the status reply first
+        station->SendCommand(statusCommand());
+        station->SendCommand(stopNowCommand()); // waits for the status reply first
         QCOMPARE(applied.count(), 1);
         QTRY_VERIFY(!station->ReplyPending());
         QCOMPARE(panel.count(), 0);
         QVERIFY(station->StatusRequested());
-        QCOMPARE(Received(), (QStringList{"Z;", "A0;"}));
+        QCOMPARE(received(), (QStringList{"Z;", "A0;"}));
     }
 
     void refusedCommandReported()
@@ -147,7 +147,7 @@ private slots:
         Open();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         controller->forceReply("?");
-        station->SendCommand(StatusCommand());
+        station->SendCommand(statusCommand());
         QTRY_COMPARE(panel.count(), 1);
         QCOMPARE(panel.first().at(0).toString(), QString("Befehl Z unbekannt"));
     }
@@ -156,8 +156,8 @@ private slots:
     {
         Open();
         controller->close();
-        QTRY_VERIFY(!station->IsConnected());
-        station->SendCommand(StatusCommand());
+        QTRY_VERIFY(!station->isConnected());
+        station->SendCommand(statusCommand());
         QVERIFY(!station->ReplyPending());
         QVERIFY(station->LastCommand().isEmpty());
     }

@@ -19,7 +19,7 @@ namespace
 using Row = QMap<QString, QString>;
 
 // isql-fb "SET LIST ON" output: one "NAME value" line per column, rows apart by blank lines.
-QVector<Row> Rows(const QString& output)
+QVector<Row> rows(const QString& output)
 {
     QVector<Row> rows;
     Row row;
@@ -39,12 +39,12 @@ QVector<Row> Rows(const QString& output)
     return rows;
 }
 
-QString Pos(int i)
+QString pos(int i)
 {
     return QString::number(i + 1).rightJustified(2, '0');
 }
 
-bool Near(const QString& stored, double expected)
+bool near(const QString& stored, double expected)
 {
     return std::fabs(stored.toDouble() - expected) < 0.006;
 }
@@ -62,31 +62,31 @@ private:
     std::unique_ptr<StrandStation> station;
     int orderKey = 0;
 
-    QVector<Row> Select(const QString& sql) const
+    QVector<Row> select(const QString& sql) const
     {
-        return Rows(db->isql("SET LIST ON;\n" + sql + ";\n"));
+        return rows(db->isql("SET LIST ON;\n" + sql + ";\n"));
     }
 
-    Row Order() const
+    Row orderRow() const
     {
-        const auto rows = Select(QString("SELECT STATUS, ANZAHLDATENSAETZE, DATUM, STRANG, "
+        const auto rows = select(QString("SELECT STATUS, ANZAHLDATENSAETZE, DATUM, STRANG, "
                                          "RESTLAUFZEIT FROM AUFTRAEGE WHERE AUFTRAGKEY = %1")
                                      .arg(orderKey));
         return rows.value(0);
     }
 
-    int StoredRows() const
+    int storedRows() const
     {
-        return Select("SELECT COUNT(*) AS N FROM MESSDATEN").value(0).value("N").toInt();
+        return select("SELECT COUNT(*) AS N FROM MESSDATEN").value(0).value("N").toInt();
     }
 
     // A released order of 1000 h storing every 5 min in its first 24 h.
-    void CreateOrder(const QString& pellet = "Thyristor")
+    void createOrder(const QString& pellet = "Thyristor")
     {
         QString used;
         QString values;
         for (int i = 0; i < 10; ++i) {
-            used += ", BT_" + Pos(i) + "A_USED, BT_" + Pos(i) + "B_USED";
+            used += ", BT_" + pos(i) + "A_USED, BT_" + pos(i) + "B_USED";
             values += ", 1, 1";
         }
         db->isql("INSERT INTO AUFTRAEGE (AUFTRAGKEY, MESSNR, CHARGENNR, BEDIENER, STATUS, "
@@ -97,7 +97,7 @@ private:
                  ") VALUES (0, 'M4711', 'C1', 'Müller', 'Freigegeben', 'Vollwelle', 24, 5, "
                  "1000, 10, 1000, 0, 1600, 80, 50, 1000, 125, 0.1, '" +
                  pellet + "', 1" + values + ");\nCOMMIT;\n");
-        TAuftragskopf& h = station->Header();
+        TAuftragskopf& h = station->header();
         QVERIFY(dm->FindOrderByNumber("M4711", h));
         orderKey = h.AUFTRAGKEY;
         QVERIFY(orderKey > 0);
@@ -106,21 +106,21 @@ private:
     // What "Laden + Starten" does once the order is picked.
     void StartOrder()
     {
-        TAuftragskopf& h = station->Header();
+        TAuftragskopf& h = station->header();
         StrandStation::RecomputeOrderValues(h);
         h.RESTLAUFZEIT = h.DAUER_GESAMT_STD;
-        station->SendCommand(StartCommand(h, station->Config(), station->CoolOnStop()));
+        station->SendCommand(startCommand(h, station->config(), station->coolOnStop()));
         QTRY_VERIFY(!station->ReplyPending());
         QCOMPARE(controller->runState(), 1);
     }
 
-    void AdvanceToRecords(int count)
+    void advanceToRecords(int count)
     {
         while (controller->storedCount() < count)
             controller->advance(60);
     }
 
-    QStringList RecordCommands() const
+    QStringList recordCommands() const
     {
         QStringList out;
         for (const QByteArray& c : controller->receivedCommands())
@@ -135,7 +135,7 @@ private slots:
         appDir = std::make_unique<QTemporaryDir>();
         db = std::make_unique<TestDatabase>();
         QVERIFY2(db->ok(), qPrintable(db->error()));
-        IniSetFilePath(appDir->filePath("TESMARIN.INI"));
+        iniSetFilePath(appDir->filePath("TESMARIN.INI"));
         IniWriteString("PATH", "KELM412DB", db->path());
         IniClose();
         LoadConfiguration();
@@ -153,10 +153,10 @@ private slots:
         c.TimeoutMs = 1000;
         c.StatusFrequency = 300;
         station = std::make_unique<StrandStation>(c);
-        station->SetTextTables(EventTexts(), ErrorTexts());
-        station->SetStore(store.get());
-        station->Connect();
-        QTRY_VERIFY(station->IsConnected());
+        station->setTextTables(EventTexts(), ErrorTexts());
+        station->setStore(store.get());
+        station->connectToController();
+        QTRY_VERIFY(station->isConnected());
     }
 
     void cleanup()
@@ -171,31 +171,31 @@ private slots:
 
     void everyRecordArrivesOnceFieldByField()
     {
-        CreateOrder();
+        createOrder();
         StartOrder();
-        AdvanceToRecords(3);
+        advanceToRecords(3);
         QSignalSpy stored(station.get(), &StrandStation::recordStored);
-        station->StartSupervision();
-        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
+        station->startSupervision();
+        QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
         QTest::qWait(600); // further ticks and polls bring no further fetch
-        QCOMPARE(RecordCommands(), (QStringList{"D1", "D2", "D3"}));
+        QCOMPARE(recordCommands(), (QStringList{"D1", "D2", "D3"}));
         QCOMPARE(stored.count(), 3);
 
         // More records while the order runs, fetched by the polls.
-        AdvanceToRecords(12);
-        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 12);
+        advanceToRecords(12);
+        QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 12);
 
         QString columns = "SATZNR, ZEITPUNKT, ZEIT_STD, T_SOLL, I_MAX, I_SUM_MAX, "
                           "EREIGNIS, I_DRM_SUM, I_RRM_SUM, U_DRM, U_RRM";
         for (int i = 0; i < 10; ++i)
-            columns += ", T_" + Pos(i) + ", I_DRM_" + Pos(i) + "A, I_DRM_" + Pos(i) + "B, I_RRM_" +
-                       Pos(i) + "A, I_RRM_" + Pos(i) + "B";
-        const auto rows = Select("SELECT " + columns + " FROM MESSDATEN WHERE AUFTRAGKEY = " +
+            columns += ", T_" + pos(i) + ", I_DRM_" + pos(i) + "A, I_DRM_" + pos(i) + "B, I_RRM_" +
+                       pos(i) + "A, I_RRM_" + pos(i) + "B";
+        const auto rows = select("SELECT " + columns + " FROM MESSDATEN WHERE AUFTRAGKEY = " +
                                  QString::number(orderKey) + " ORDER BY SATZNR");
         const auto& sent = controller->records();
         QCOMPARE(rows.size(), 12);
         QCOMPARE(sent.size(), 12);
-        QCOMPARE(StoredRows(), 12);
+        QCOMPARE(storedRows(), 12);
         const QStringList events = EventTexts();
         for (int n = 0; n < 12; ++n) {
             const Row& row = rows[n];
@@ -203,27 +203,27 @@ private slots:
             QCOMPARE(row["SATZNR"].toInt(), r.number);
             // The wire carries whole seconds.
             QCOMPARE(row["ZEITPUNKT"].left(19), r.stamp.toString("yyyy-MM-dd HH:mm:ss"));
-            QVERIFY(Near(row["ZEIT_STD"], 1000 - r.remaining / 3600.0));
-            QVERIFY(Near(row["T_SOLL"], 121.8));
-            QVERIFY(Near(row["I_MAX"], 50));
-            QVERIFY(Near(row["I_SUM_MAX"], 1000));
+            QVERIFY(near(row["ZEIT_STD"], 1000 - r.remaining / 3600.0));
+            QVERIFY(near(row["T_SOLL"], 121.8));
+            QVERIFY(near(row["I_MAX"], 50));
+            QVERIFY(near(row["I_SUM_MAX"], 1000));
             if (r.event < 32)
                 QCOMPARE(row["EREIGNIS"] == "<null>" ? QString() : row["EREIGNIS"],
                          events.value(r.event));
             for (int i = 0; i < 10; ++i) {
-                QVERIFY(Near(row["T_" + Pos(i)], r.temperatures[i] / 10.0));
-                QVERIFY(Near(row["I_DRM_" + Pos(i) + "A"], r.forward[i] / 10.0));
-                QVERIFY(Near(row["I_DRM_" + Pos(i) + "B"], r.forward[10 + i] / 10.0));
-                QVERIFY(Near(row["I_RRM_" + Pos(i) + "A"], r.reverse[i] / 10.0));
-                QVERIFY(Near(row["I_RRM_" + Pos(i) + "B"], r.reverse[10 + i] / 10.0));
+                QVERIFY(near(row["T_" + pos(i)], r.temperatures[i] / 10.0));
+                QVERIFY(near(row["I_DRM_" + pos(i) + "A"], r.forward[i] / 10.0));
+                QVERIFY(near(row["I_DRM_" + pos(i) + "B"], r.forward[10 + i] / 10.0));
+                QVERIFY(near(row["I_RRM_" + pos(i) + "A"], r.reverse[i] / 10.0));
+                QVERIFY(near(row["I_RRM_" + pos(i) + "B"], r.reverse[10 + i] / 10.0));
             }
-            QVERIFY(Near(row["I_DRM_SUM"], r.sumOne));
-            QVERIFY(Near(row["I_RRM_SUM"], r.sumTwo));
-            QVERIFY(Near(row["U_DRM"], r.forwardVoltage));
-            QVERIFY(Near(row["U_RRM"], r.reverseVoltage));
+            QVERIFY(near(row["I_DRM_SUM"], r.sumOne));
+            QVERIFY(near(row["I_RRM_SUM"], r.sumTwo));
+            QVERIFY(near(row["U_DRM"], r.forwardVoltage));
+            QVERIFY(near(row["U_RRM"], r.reverseVoltage));
         }
 
-        const Row order = Order();
+        const Row order = orderRow();
         QCOMPARE(order["STATUS"], QString("Versuch läuft"));
         QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 12);
         QCOMPARE(order["STRANG"], QString("DRUX10_2"));
@@ -232,47 +232,47 @@ private slots:
 
     void recordNotStoredIsNotCounted()
     {
-        CreateOrder();
+        createOrder();
         StartOrder();
-        AdvanceToRecords(3);
+        advanceToRecords(3);
         dm->KELMDB.disconnect();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
-        station->StartSupervision();
-        QTRY_VERIFY(RecordCommands().size() >= 3);
-        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        station->startSupervision();
+        QTRY_VERIFY(recordCommands().size() >= 3);
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
         QVERIFY(!panel.isEmpty());
         QVERIFY(panel.last().at(0).toString().startsWith("Datensatz 1 nicht gespeichert"));
-        QCOMPARE(RecordCommands().filter("D1").size(), RecordCommands().size());
+        QCOMPARE(recordCommands().filter("D1").size(), recordCommands().size());
 
         dm->DataModuleCreate();
         QVERIFY(dm->Connected());
-        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
-        QCOMPARE(StoredRows(), 3);
-        QTRY_COMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 3);
+        QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
+        QCOMPARE(storedRows(), 3);
+        QTRY_COMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 3);
     }
 
     void signOffFetchesTheRestThenEnds()
     {
-        CreateOrder();
+        createOrder();
         StartOrder();
-        AdvanceToRecords(3);
-        station->StartSupervision();
-        QTRY_COMPARE(station->Header().ANZAHLDATENSAETZE, 3);
+        advanceToRecords(3);
+        station->startSupervision();
+        QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
         // The sign-off fetch below runs without ticks in between.
-        station->StopSupervision();
+        station->stopSupervision();
         QTRY_VERIFY(!station->ReplyPending());
-        AdvanceToRecords(5);
-        station->SendCommand(StatusCommand());
-        QTRY_COMPARE(station->ControllerCount(), 5);
+        advanceToRecords(5);
+        station->SendCommand(statusCommand());
+        QTRY_COMPARE(station->controllerCount(), 5);
         controller->clearReceivedCommands();
-        QVERIFY(station->FetchRemainingRecords());
-        QCOMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 5);
-        station->SendCommand(SignOffCommand());
+        QVERIFY(station->fetchRemainingRecords());
+        QCOMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 5);
+        station->SendCommand(signOffCommand());
         QTRY_VERIFY(!station->ReplyPending());
         // Each command is formed before the previous reply arrives, so D4 and D5 go twice.
-        QCOMPARE(RecordCommands(), (QStringList{"D4", "D4", "D5", "D5"}));
-        QCOMPARE(StoredRows(), 5);
-        const Row order = Order();
+        QCOMPARE(recordCommands(), (QStringList{"D4", "D4", "D5", "D5"}));
+        QCOMPARE(storedRows(), 5);
+        const Row order = orderRow();
         QCOMPARE(order["STATUS"], QString("Beendet User"));
         QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 5);
     }
@@ -287,11 +287,11 @@ private slots:
     void signOffFetchBounded()
     {
         QFETCH(bool, dropped);
-        CreateOrder();
+        createOrder();
         StartOrder();
-        AdvanceToRecords(4);
-        station->SendCommand(StatusCommand());
-        QTRY_COMPARE(station->ControllerCount(), 4);
+        advanceToRecords(4);
+        station->SendCommand(statusCommand());
+        QTRY_COMPARE(station->controllerCount(), 4);
         QTRY_VERIFY(!station->ReplyPending());
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         if (dropped)
@@ -300,43 +300,43 @@ private slots:
             controller->setSilent(true);
         QElapsedTimer t;
         t.start();
-        QVERIFY(!station->FetchRemainingRecords());
-        QVERIFY(t.elapsed() < 4 * station->Config().TimeoutMs);
+        QVERIFY(!station->fetchRemainingRecords());
+        QVERIFY(t.elapsed() < 4 * station->config().TimeoutMs);
         QVERIFY(panel.last().at(0).toString().startsWith("Abmelden abgebrochen"));
-        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }
 
     void signOffReplyKeepsPlantEnd()
     {
-        CreateOrder();
-        station->Header().StatusIndex = 7;
+        createOrder();
+        station->header().StatusIndex = 7;
         controller->forceReply("E2");
-        station->SendCommand(SignOffCommand());
+        station->SendCommand(signOffCommand());
         QTRY_VERIFY(!station->ReplyPending());
-        QCOMPARE(Order()["STATUS"], QString("Beendet Anlage"));
-        station->Header().StatusIndex = 2;
+        QCOMPARE(orderRow()["STATUS"], QString("Beendet Anlage"));
+        station->header().StatusIndex = 2;
         controller->forceReply("E2");
-        station->SendCommand(SignOffCommand());
-        QTRY_COMPARE(Order()["STATUS"], QString("Beendet User"));
+        station->SendCommand(signOffCommand());
+        QTRY_COMPARE(orderRow()["STATUS"], QString("Beendet User"));
     }
 
     void restartTakesTheOrderFromTheController()
     {
-        CreateOrder();
+        createOrder();
         StartOrder();
-        AdvanceToRecords(2);
+        advanceToRecords(2);
         // A new strand program: empty header; the order row still says "Freigegeben".
-        const StrandConfig config = station->Config();
+        const StrandConfig config = station->config();
         station = std::make_unique<StrandStation>(config);
-        station->SetTextTables(EventTexts(), ErrorTexts());
-        station->SetStore(store.get());
-        station->Connect();
-        QTRY_VERIFY(station->IsConnected());
-        station->StartSupervision();
-        QTRY_COMPARE(Order()["ANZAHLDATENSAETZE"].toInt(), 2);
-        QCOMPARE(station->Header().AUFTRAGKEY, orderKey);
-        QCOMPARE(StoredRows(), 2);
-        const Row order = Order();
+        station->setTextTables(EventTexts(), ErrorTexts());
+        station->setStore(store.get());
+        station->connectToController();
+        QTRY_VERIFY(station->isConnected());
+        station->startSupervision();
+        QTRY_COMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 2);
+        QCOMPARE(station->header().AUFTRAGKEY, orderKey);
+        QCOMPARE(storedRows(), 2);
+        const Row order = orderRow();
         QCOMPARE(order["STATUS"], QString("Versuch läuft"));
         QCOMPARE(order["STRANG"], QString("DRUX10_2"));
     }
@@ -351,18 +351,18 @@ private slots:
         other.SPEICHERFREQ_1_MIN = 5;
         other.SPEICHERFREQ_GESAMT_MIN = 5;
         other.DeviceUsedA.fill(true);
-        station->SendCommand(StartCommand(other, station->Config(), false));
+        station->SendCommand(startCommand(other, station->config(), false));
         QTRY_VERIFY(!station->ReplyPending());
-        AdvanceToRecords(2);
-        CreateOrder();
-        station->Header() = TAuftragskopf();
-        station->StartSupervision();
+        advanceToRecords(2);
+        createOrder();
+        station->header() = TAuftragskopf();
+        station->startSupervision();
         QTRY_COMPARE(station->RunState(), 1);
         QTest::qWait(500);
-        QCOMPARE(station->Header().AUFTRAGKEY, 0);
-        QVERIFY(RecordCommands().isEmpty());
-        QCOMPARE(StoredRows(), 0);
-        QCOMPARE(Order()["STATUS"], QString("Freigegeben"));
+        QCOMPARE(station->header().AUFTRAGKEY, 0);
+        QVERIFY(recordCommands().isEmpty());
+        QCOMPARE(storedRows(), 0);
+        QCOMPARE(orderRow()["STATUS"], QString("Freigegeben"));
     }
 };
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-QString StatusReply(int runState, int orderKey, int stored, int remainingS,
+QString statusReply(int runState, int orderKey, int stored, int remainingS,
                     const QDateTime& clock = QDateTime::currentDateTime(), int restField = 200,
                     int plantState = 1, int error = 0)
 {
@@ -27,7 +27,7 @@ QString StatusReply(int runState, int orderKey, int stored, int remainingS,
     return "Z" + f.join(",") + "#";
 }
 
-StrandConfig Config()
+StrandConfig config()
 {
     StrandConfig c;
     c.Identifier = "DRUX10_1";
@@ -44,30 +44,30 @@ private:
     std::unique_ptr<QSignalSpy> panel;
     std::unique_ptr<QSignalSpy> applied;
 
-    void Feed(const QString& command, const QString& text)
+    void feed(const QString& command, const QString& text)
     {
-        station->NoteCommandSent(command);
-        station->AcceptReceived(text.toLatin1());
+        station->noteCommandSent(command);
+        station->acceptReceived(text.toLatin1());
     }
 
 private slots:
     void init()
     {
-        station = std::make_unique<StrandStation>(Config());
-        station->SetTextTables(DefaultEventTexts(), DefaultErrorTexts());
+        station = std::make_unique<StrandStation>(config());
+        station->setTextTables(defaultEventTexts(), defaultErrorTexts());
         panel = std::make_unique<QSignalSpy>(station.get(), &StrandStation::errorPanelRequested);
         applied = std::make_unique<QSignalSpy>(station.get(), &StrandStation::statusApplied);
-        SetListSeparator(',');
+        setListSeparator(',');
     }
 
     void splitReplyDecodedOnce()
     {
-        const QString reply = StatusReply(1, 0, 5, 3600);
+        const QString reply = statusReply(1, 0, 5, 3600);
         const int cut = reply.indexOf("1205") + 2; // in the middle of a number
-        Feed("Z;", reply.left(cut));
+        feed("Z;", reply.left(cut));
         QCOMPARE(applied->count(), 0);
         QVERIFY(station->ReplyPending());
-        station->AcceptReceived(reply.mid(cut).toLatin1());
+        station->acceptReceived(reply.mid(cut).toLatin1());
         QCOMPARE(applied->count(), 1);
         QVERIFY(!station->ReplyPending());
         QCOMPARE(station->RunState(), 1);
@@ -85,7 +85,7 @@ private slots:
     void staleTextDropped()
     {
         QFETCH(QString, prefix);
-        Feed("Z;", prefix + StatusReply(2, 0, 0, 0));
+        feed("Z;", prefix + statusReply(2, 0, 0, 0));
         QCOMPARE(applied->count(), 1);
         QCOMPARE(station->RunState(), 2);
         QVERIFY(station->ReceiveBuffer().isEmpty());
@@ -93,8 +93,8 @@ private slots:
 
     void unknownCommandChangesNothing()
     {
-        Feed("Z;", StatusReply(2, 0, 0, 0));
-        Feed("Z;", "Z?#");
+        feed("Z;", statusReply(2, 0, 0, 0));
+        feed("Z;", "Z?#");
         QCOMPARE(panel->last().at(0).toString(), QString("Befehl Z unbekannt"));
         QCOMPARE(applied->count(), 1);
         QCOMPARE(station->RunState(), 2);
@@ -105,13 +105,13 @@ private slots:
     {
         QSignalSpy stored(station.get(), &StrandStation::recordStored);
         QSignalSpy hint(station.get(), &StrandStation::statusHintChanged);
-        Feed("D3;", "DE7#");
+        feed("D3;", "DE7#");
         QCOMPARE(panel->last().at(0).toString(),
                  QString("Abschaltung wegen Summenstromüberschreitung"));
         QCOMPARE(hint.last().at(0).toString(),
                  QString("Abschaltung wegen Summenstromüberschreitung"));
         QCOMPARE(stored.count(), 0);
-        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }
 
     void errorNumberUsesListSeparator_data()
@@ -125,40 +125,40 @@ private slots:
     void errorNumberUsesListSeparator()
     {
         QFETCH(QChar, separator);
-        SetListSeparator(separator);
-        Feed("C1;", "CF7,3#");
-        SetListSeparator(',');
+        setListSeparator(separator);
+        feed("C1;", "CF7,3#");
+        setListSeparator(',');
         QTEST(panel->last().at(0).toString(), "text");
         QVERIFY(station->StatusRequested());
     }
 
     void letterOnlyAndAcknowledge()
     {
-        Feed("S17;", "S#");
+        feed("S17;", "S#");
         QVERIFY(!station->ReplyPending());
         QVERIFY(!station->StatusRequested());
         QCOMPARE(panel->count(), 0);
-        Feed("S17;", "S0#");
+        feed("S17;", "S0#");
         QVERIFY(station->StatusRequested());
     }
 
     void signOffErrorStillEndsOrder()
     {
-        station->Header().StatusIndex = 2;
-        Feed("M;", "ME2#");
-        QCOMPARE(int(station->Header().StatusIndex), 8);
+        station->header().StatusIndex = 2;
+        feed("M;", "ME2#");
+        QCOMPARE(int(station->header().StatusIndex), 8);
         QVERIFY(station->StatusRequested());
-        station->Header().StatusIndex = 7;
-        Feed("M;", "M0#");
-        QCOMPARE(int(station->Header().StatusIndex), 7);
+        station->header().StatusIndex = 7;
+        feed("M;", "M0#");
+        QCOMPARE(int(station->header().StatusIndex), 7);
     }
 
     void malformedRecordNotStored()
     {
         QSignalSpy stored(station.get(), &StrandStation::recordStored);
-        Feed("D1;", "D1,20261211084500,11,3600,12#");
+        feed("D1;", "D1,20261211084500,11,3600,12#");
         QCOMPARE(stored.count(), 0);
-        QCOMPARE(station->Header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
         QCOMPARE(panel->count(), 1);
     }
 
@@ -177,18 +177,18 @@ private slots:
         QFETCH(double, before);
         QFETCH(double, after);
         QFETCH(bool, changed);
-        Feed("Z;", StatusReply(1, 0, 0, int(before * 3600)));
-        station->SetOrderChanged(false);
-        Feed("Z;", StatusReply(1, 0, 0, int(after * 3600)));
+        feed("Z;", statusReply(1, 0, 0, int(before * 3600)));
+        station->setOrderChanged(false);
+        feed("Z;", statusReply(1, 0, 0, int(after * 3600)));
         QCOMPARE(station->OrderChanged(), changed);
-        QCOMPARE(station->Header().RESTLAUFZEIT, after);
+        QCOMPARE(station->header().RESTLAUFZEIT, after);
     }
 
     void runStateChangeSetsOrderChanged()
     {
-        Feed("Z;", StatusReply(1, 0, 0, 3600));
-        station->SetOrderChanged(false);
-        Feed("Z;", StatusReply(2, 0, 0, 3600));
+        feed("Z;", statusReply(1, 0, 0, 3600));
+        station->setOrderChanged(false);
+        feed("Z;", statusReply(2, 0, 0, 3600));
         QVERIFY(station->OrderChanged());
     }
 
@@ -204,7 +204,7 @@ private slots:
     void clockDrift()
     {
         QFETCH(int, behindS);
-        Feed("Z;", StatusReply(0, 0, 0, 0, QDateTime::currentDateTime().addSecs(-behindS)));
+        feed("Z;", statusReply(0, 0, 0, 0, QDateTime::currentDateTime().addSecs(-behindS)));
         QTEST(station->ClockDrift(), "drift");
     }
 
@@ -220,27 +220,27 @@ private slots:
     void coolOnStopFromField10()
     {
         QFETCH(int, field);
-        Feed("Z;", StatusReply(0, 0, 0, 0, QDateTime::currentDateTime(), field));
-        QTEST(station->CoolOnStop(), "ticked");
+        feed("Z;", statusReply(0, 0, 0, 0, QDateTime::currentDateTime(), field));
+        QTEST(station->coolOnStop(), "ticked");
     }
 
     void noOrderNoFetch()
     {
         // The controller names an order the station cannot load (no database): nothing is
         // fetched and the header stays empty.
-        Feed("Z;", StatusReply(1, 17, 3, 3600));
-        QCOMPARE(station->Header().AUFTRAGKEY, 0);
+        feed("Z;", statusReply(1, 17, 3, 3600));
+        QCOMPARE(station->header().AUFTRAGKEY, 0);
         QVERIFY(!station->RecordsPending());
-        QCOMPARE(station->ControllerCount(), 3);
+        QCOMPARE(station->controllerCount(), 3);
     }
 
     void arbitraryBytesKeepBufferBounded()
     {
         QByteArray junk(300000, 'x');
         for (int i = 0; i < 5; ++i)
-            Feed("Z;", QString::fromLatin1(junk));
+            feed("Z;", QString::fromLatin1(junk));
         QVERIFY(station->ReceiveBuffer().size() <= (1 << 20));
-        Feed("Z;", "#" + StatusReply(3, 0, 0, 0));
+        feed("Z;", "#" + statusReply(3, 0, 0, 0));
         QCOMPARE(station->RunState(), 3);
     }
 };

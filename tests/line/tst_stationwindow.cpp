@@ -20,7 +20,7 @@ private:
 
     // Runs an order the database does not know: the controller runs it, the window only
     // shows the run state.
-    void RunForeignOrder()
+    void runForeignOrder()
     {
         TAuftragskopf h;
         h.AUFTRAGKEY = 999;
@@ -30,12 +30,12 @@ private:
         h.SPEICHERFREQ_GESAMT_MIN = 60;
         h.GeneratorIndex = 1;
         h.DeviceUsedA.fill(true);
-        f.Station()->SendCommand(StartCommand(h, f.Station()->Config(), false));
-        QTRY_COMPARE(f.Station()->RunState(), 1);
+        f.station()->SendCommand(startCommand(h, f.station()->config(), false));
+        QTRY_COMPARE(f.station()->RunState(), 1);
     }
 
 private slots:
-    void cleanup() { f.Close(); }
+    void cleanup() { f.close(); }
 
     void displayRules_data()
     {
@@ -52,7 +52,7 @@ private slots:
     void displayRules()
     {
         QFETCH(int, value);
-        const LiveValue v = StatusView::Value(value);
+        const LiveValue v = StatusView::value(value);
         QTEST(v.text, "text");
         QTEST(v.enabled, "enabled");
     }
@@ -87,7 +87,7 @@ private slots:
         QFETCH(int, plantState);
         QFETCH(QString, error);
         QFETCH(QColor, colour);
-        const StatusLabelLook look = StatusView::Label(connected, plantState, 1, error);
+        const StatusLabelLook look = StatusView::label(connected, plantState, 1, error);
         QTEST(look.text, "text");
         QCOMPARE(QColor(look.colour.r, look.colour.g, look.colour.b), colour);
     }
@@ -107,7 +107,7 @@ private slots:
     void startValuesFromConfiguration()
     {
         QFETCH(bool, module);
-        f.Prepare("DRUX10_2", module);
+        f.prepare("DRUX10_2", module);
         QFETCH(int, genKonfig);
         QFETCH(int, ruhetemp);
         IniWriteInteger("DRUX10_2", "GenKonfig", genKonfig);
@@ -117,61 +117,61 @@ private slots:
         IniClose();
         f.window = std::make_unique<TFoAnlagenstatus>();
         QVERIFY(f.window->FormCreate({"DRUX10_2"}));
-        QTEST(f.Get<QComboBox>("EdGenkonfig")->currentText(), "generator");
-        QTEST(f.Check("ChKuehlen_bei_Ende")->isChecked(), "cool");
-        QCOMPARE(f.Get<QDoubleSpinBox>("EdTemp")->value(), 123.4);
-        QCOMPARE(f.Get<QSpinBox>("EdSpannung")->value(), 1500);
-        QCOMPARE(f.Get<QDoubleSpinBox>("EdRampe")->value(), 10.0);
-        QVERIFY(f.Field("EdMessNr")->text().isEmpty());
+        QTEST(f.get<QComboBox>("EdGenkonfig")->currentText(), "generator");
+        QTEST(f.check("ChKuehlen_bei_Ende")->isChecked(), "cool");
+        QCOMPARE(f.get<QDoubleSpinBox>("EdTemp")->value(), 123.4);
+        QCOMPARE(f.get<QSpinBox>("EdSpannung")->value(), 1500);
+        QCOMPARE(f.get<QDoubleSpinBox>("EdRampe")->value(), 10.0);
+        QVERIFY(f.field("EdMessNr")->text().isEmpty());
     }
 
     void liveStatusInTheWindow()
     {
-        f.Prepare("DRUX10_1", false);
+        f.prepare("DRUX10_1", false);
         f.Open();
-        QCOMPARE(f.Label()->text(), QString("Standby"));
-        QCOMPARE(f.LabelColour(), QColor(192, 192, 192));
-        QCOMPARE(f.Field("EdStatus")->text(), QString("inaktiv"));
+        QCOMPARE(f.label()->text(), QString("Standby"));
+        QCOMPARE(f.labelColour(), QColor(192, 192, 192));
+        QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
         QSignalSpy replies(f.controller.get(), &Controller::replySent);
         // What the window shows is what the latest status reply carried.
         auto shown = [&] {
             if (replies.isEmpty() || !replies.last().at(0).toByteArray().startsWith('Z'))
                 return false;
             const QList<QByteArray> fields = replies.last().at(0).toByteArray().split(',');
-            return f.Field("EdTR01")->text() == StatusView::Value(fields[10].toInt()).text &&
-                   f.Field("EdTI10")->text() == StatusView::Value(fields[29].toInt()).text &&
-                   f.Field("EdUR")->text() == QString::number(fields[73].chopped(1).toInt());
+            return f.field("EdTR01")->text() == StatusView::value(fields[10].toInt()).text &&
+                   f.field("EdTI10")->text() == StatusView::value(fields[29].toInt()).text &&
+                   f.field("EdUR")->text() == QString::number(fields[73].chopped(1).toInt());
         };
         QTRY_VERIFY(shown());
-        QVERIFY(f.Field("EdUhr")->text().contains(':'));
+        QVERIFY(f.field("EdUhr")->text().contains(':'));
         // A disc station never fills the B rows.
-        QVERIFY(f.Field("EdIDB01")->text().isEmpty());
-        QVERIFY(f.Field("EdIRB10")->text().isEmpty());
+        QVERIFY(f.field("EdIDB01")->text().isEmpty());
+        QVERIFY(f.field("EdIRB10")->text().isEmpty());
 
         f.controller->openHood();
-        QTRY_COMPARE(f.Label()->text(), QString("Haube offen"));
-        QCOMPARE(f.LabelColour(), QColor(255, 255, 0));
+        QTRY_COMPARE(f.label()->text(), QString("Haube offen"));
+        QCOMPARE(f.labelColour(), QColor(255, 255, 0));
         f.controller->closeHood();
-        QTRY_COMPARE(f.Label()->text(), QString("Standby"));
+        QTRY_COMPARE(f.label()->text(), QString("Standby"));
     }
 
     void errorPanelShownForTwoSeconds()
     {
-        f.Prepare("DRUX10_1", false);
+        f.prepare("DRUX10_1", false);
         f.Open();
-        auto* panel = f.Get<QFrame>("PnFehler");
+        auto* panel = f.get<QFrame>("PnFehler");
         QVERIFY(!panel->isVisible());
         f.controller->forceReply("?");
         QTRY_VERIFY(panel->isVisible());
-        QCOMPARE(f.Get<QLabel>("LbFehler")->text(), QString("Befehl Z unbekannt"));
-        QCOMPARE(f.Get<QLabel>("LbFehler")->font().pointSize(), 16);
+        QCOMPARE(f.get<QLabel>("LbFehler")->text(), QString("Befehl Z unbekannt"));
+        QCOMPARE(f.get<QLabel>("LbFehler")->font().pointSize(), 16);
         QElapsedTimer shown;
         shown.start();
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 4000);
         QVERIFY(shown.elapsed() > 1500);
         // An error reply's text also becomes the status label's hint.
         f.controller->forceReply("E7");
-        QTRY_COMPARE(f.Label()->toolTip(), QString("Abschaltung wegen Summenstromüberschreitung"));
+        QTRY_COMPARE(f.label()->toolTip(), QString("Abschaltung wegen Summenstromüberschreitung"));
     }
 
     void clockSetOnDrift_data()
@@ -186,12 +186,12 @@ private slots:
     {
         QFETCH(int, drift);
         QFETCH(bool, set);
-        f.Prepare("DRUX10_1", false);
+        f.prepare("DRUX10_1", false);
         f.controller->setClockDrift(drift);
         f.Open();
         const int seen = f.statuses;
         QTRY_VERIFY(f.statuses >= seen + 3);
-        const QStringList clock = f.Received().filter(QRegularExpression("^T"));
+        const QStringList clock = f.received().filter(QRegularExpression("^T"));
         QCOMPARE(!clock.isEmpty(), set);
         if (set) {
             QCOMPARE(clock.size(), 1); // the controller's clock is right afterwards
@@ -201,53 +201,53 @@ private slots:
 
     void enablingFollowsRunStateAndConnection()
     {
-        f.Prepare("DRUX10_3", true);
+        f.prepare("DRUX10_3", true);
         f.Open();
-        auto enabled = [this](const char* name) { return f.Get<QWidget>(name)->isEnabled(); };
+        auto enabled = [this](const char* name) { return f.get<QWidget>(name)->isEnabled(); };
         QVERIFY(enabled("LookupAuftrag") && enabled("Btn_StartAuftrag") &&
                 enabled("Btn_Einstellen") && enabled("EdTemp") && enabled("EdGenkonfig"));
         QVERIFY(!enabled("Btn_Fortsetzen") && !enabled("Btn_Abmelden"));
         QVERIFY(enabled("Btn_Stop") && enabled("Btn_StopJedec") && enabled("EdUhr"));
 
-        RunForeignOrder();
+        runForeignOrder();
         QTRY_VERIFY(enabled("Btn_Abmelden"));
         QVERIFY(!enabled("LookupAuftrag") && !enabled("Btn_StartAuftrag") &&
                 !enabled("Btn_Einstellen") && !enabled("EdSpannung") && !enabled("Btn_Fortsetzen"));
-        QCOMPARE(f.Field("EdStatus")->text(), QString("Versuch läuft"));
-        f.Click("Btn_Stop");
-        QTRY_COMPARE(f.Station()->RunState(), 3);
+        QCOMPARE(f.field("EdStatus")->text(), QString("Versuch läuft"));
+        f.click("Btn_Stop");
+        QTRY_COMPARE(f.station()->RunState(), 3);
         QTRY_VERIFY(enabled("Btn_Fortsetzen"));
-        QCOMPARE(f.Field("EdStatus")->text(), QString("Versuch gestoppt PC-User"));
+        QCOMPARE(f.field("EdStatus")->text(), QString("Versuch gestoppt PC-User"));
 
         // Cable pulled: offline look, operator buttons disabled, actions refused.
         const quint16 port = f.controller->port();
         f.controller->close();
-        QTRY_COMPARE(f.Label()->text(), QString("Offline"));
-        QCOMPARE(f.LabelColour(), QColor(192, 192, 192));
-        QVERIFY(f.Field("EdStatus")->text().isEmpty());
-        QVERIFY(f.Field("EdRestlaufzeit")->text().isEmpty());
+        QTRY_COMPARE(f.label()->text(), QString("Offline"));
+        QCOMPARE(f.labelColour(), QColor(192, 192, 192));
+        QVERIFY(f.field("EdStatus")->text().isEmpty());
+        QVERIFY(f.field("EdRestlaufzeit")->text().isEmpty());
         for (const char* name : {"Btn_StartAuftrag", "Btn_Fortsetzen", "Btn_Abmelden", "Btn_Stop",
                                  "Btn_StopJedec", "Btn_Einstellen", "LookupAuftrag"})
             QVERIFY2(!enabled(name), name);
         f.panel.clear();
-        f.window->Control()->ContinueOrder();
+        f.window->control()->ContinueOrder();
         QCOMPARE(f.panel, QStringList{"Anlage offline"});
 
         // The controller comes back: the strand reconnects by itself and polls again.
         QVERIFY(f.controller->listen(QHostAddress::LocalHost, port));
         const int before = f.statuses;
-        QTRY_VERIFY_WITH_TIMEOUT(f.Station()->IsConnected(), 12000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.station()->isConnected(), 12000);
         QTRY_VERIFY(f.statuses > before);
-        QCOMPARE(f.Label()->text(), QString("Unterbrechung"));
-        QCOMPARE(f.Station()->RunState(), 3);
+        QCOMPARE(f.label()->text(), QString("Unterbrechung"));
+        QCOMPARE(f.station()->RunState(), 3);
         QVERIFY(enabled("Btn_Fortsetzen"));
     }
 
     void manualSettingsAndStopArea()
     {
-        f.Prepare("DRUX10_3", true);
+        f.prepare("DRUX10_3", true);
         f.Open();
-        auto* gen = f.Get<QComboBox>("EdGenkonfig");
+        auto* gen = f.get<QComboBox>("EdGenkonfig");
         gen->setCurrentIndex(2);
         QCOMPARE(f.notices, QStringList{"Generatorkonfiguration \"pos. Halbwelle\"<br>wird auf "
                                         "einem Modulmessplatz nicht unterstützt"});
@@ -256,47 +256,47 @@ private slots:
         QCOMPARE(f.notices.size(), 1);
 
         // The ranges hold whatever is typed.
-        auto* t = f.Get<QDoubleSpinBox>("EdTemp");
-        auto* u = f.Get<QSpinBox>("EdSpannung");
+        auto* t = f.get<QDoubleSpinBox>("EdTemp");
+        auto* u = f.get<QSpinBox>("EdSpannung");
         u->setFocus();
         u->selectAll();
         QTest::keyClicks(u, "99999");
         QVERIFY(u->value() <= 10000);
         t->setValue(120.0);
         u->setValue(1500);
-        f.Get<QDoubleSpinBox>("EdImax")->setValue(2.6);
-        f.Get<QSpinBox>("EdImaxGes")->setValue(40);
-        f.ClickCheck("ChSpannungWennTemp");
-        f.ClickCheck("ChSpannungsrampe");
-        QCOMPARE(f.Get<QDoubleSpinBox>("EdRampe")->value(), 10.0);
-        f.Settle();
+        f.get<QDoubleSpinBox>("EdImax")->setValue(2.6);
+        f.get<QSpinBox>("EdImaxGes")->setValue(40);
+        f.clickCheck("ChSpannungWennTemp");
+        f.clickCheck("ChSpannungsrampe");
+        QCOMPARE(f.get<QDoubleSpinBox>("EdRampe")->value(), 10.0);
+        f.settle();
         f.controller->clearReceivedCommands();
         // Ticking "Kühlen bei STOP" re-sends the parameters with the rest temperature.
-        if (f.Check("ChKuehlen_bei_Ende")->isChecked())
-            f.ClickCheck("ChKuehlen_bei_Ende");
-        f.ClickCheck("ChKuehlen_bei_Ende");
-        QVERIFY(f.Check("ChKuehlen_bei_Ende")->isChecked());
-        f.Click("Btn_Einstellen");
-        f.Settle();
-        QCOMPARE(f.ReceivedOperatorCommands().last(),
+        if (f.check("ChKuehlen_bei_Ende")->isChecked())
+            f.clickCheck("ChKuehlen_bei_Ende");
+        f.clickCheck("ChKuehlen_bei_Ende");
+        QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked());
+        f.click("Btn_Einstellen");
+        f.settle();
+        QCOMPARE(f.receivedOperatorCommands().last(),
                  QString("C1200,1500,30,40,1,0,0,1,10,0,0,200,;"));
-        QCOMPARE(f.ReceivedOperatorCommands().filter(QRegularExpression("^P")).last(),
+        QCOMPARE(f.receivedOperatorCommands().filter(QRegularExpression("^P")).last(),
                  QString("P200,50,10,30,20,21600;"));
-        QTRY_COMPARE(f.Label()->text(), QString("Vollwelle"));
-        QCOMPARE(f.LabelColour(), QColor(0, 255, 0));
-        QVERIFY(f.Check("ChKuehlen_bei_Ende")->isChecked()); // field 10 reports 200
+        QTRY_COMPARE(f.label()->text(), QString("Vollwelle"));
+        QCOMPARE(f.labelColour(), QColor(0, 255, 0));
+        QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked()); // field 10 reports 200
 
         // Stop area: no further P until a stop check box is clicked.
         f.controller->clearReceivedCommands();
-        f.Click("Btn_StopJedec");
-        f.Settle();
-        QVERIFY(f.Check("ChAbschalten_JEDEC")->isChecked());
-        f.Click("Btn_Stop");
-        f.Settle();
-        QVERIFY(!f.Check("ChAbschalten_JEDEC")->isChecked());
-        f.ClickCheck("ChAbschalten_JEDEC");
-        f.Settle();
-        QCOMPARE(f.ReceivedOperatorCommands(),
+        f.click("Btn_StopJedec");
+        f.settle();
+        QVERIFY(f.check("ChAbschalten_JEDEC")->isChecked());
+        f.click("Btn_Stop");
+        f.settle();
+        QVERIFY(!f.check("ChAbschalten_JEDEC")->isChecked());
+        f.clickCheck("ChAbschalten_JEDEC");
+        f.settle();
+        QCOMPARE(f.receivedOperatorCommands(),
                  (QStringList{"A500;", "A0;", "P200,50,10,30,20,21600;"}));
 
         IniOpen();
@@ -311,28 +311,28 @@ private slots:
         // The next start shows the stored values.
         f.window->close();
         f.Open();
-        QCOMPARE(f.Get<QDoubleSpinBox>("EdTemp")->value(), 120.0);
-        QCOMPARE(f.Get<QSpinBox>("EdSpannung")->value(), 1500);
-        QCOMPARE(f.Get<QDoubleSpinBox>("EdImax")->value(), 3.0);
-        QCOMPARE(f.Get<QComboBox>("EdGenkonfig")->currentText(), QString("Vollwelle"));
+        QCOMPARE(f.get<QDoubleSpinBox>("EdTemp")->value(), 120.0);
+        QCOMPARE(f.get<QSpinBox>("EdSpannung")->value(), 1500);
+        QCOMPARE(f.get<QDoubleSpinBox>("EdImax")->value(), 3.0);
+        QCOMPARE(f.get<QComboBox>("EdGenkonfig")->currentText(), QString("Vollwelle"));
     }
 
     void settingsRefusedWhileBusy()
     {
-        f.Prepare("DRUX10_1", false);
+        f.prepare("DRUX10_1", false);
         f.Open();
-        RunForeignOrder();
-        f.Settle();
+        runForeignOrder();
+        f.settle();
         f.controller->clearReceivedCommands();
         f.panel.clear();
-        f.window->Control()->ApplyManualSettings();
+        f.window->control()->ApplyManualSettings();
         QCOMPARE(f.panel.last(), QString("Auftrag <BR>muss zuerst beendet werden"));
-        f.window->Control()->StartOrder();
+        f.window->control()->StartOrder();
         QCOMPARE(f.panel.last(), QString("Auftrag  noch in Bearbeitung"));
-        f.Settle();
+        f.settle();
         // Only the parameters went out, once.
         // The last status unticked "Kühlen bei STOP" (field 10 is 0 on an idle controller).
-        QCOMPARE(f.ReceivedOperatorCommands(), QStringList{"P0,50,10,30,20,21600;"});
+        QCOMPARE(f.receivedOperatorCommands(), QStringList{"P0,50,10,30,20,21600;"});
     }
 };
 

@@ -42,7 +42,7 @@ private:
     std::unique_ptr<TDMKELM> dm;
     std::unique_ptr<DataModuleStore> store;
 
-    QString Value(const QString& sql) const
+    QString value(const QString& sql) const
     {
         const QStringList lines = db->isql("SET LIST ON;\n" + sql + ";\n").split('\n');
         for (const QString& l : lines) {
@@ -53,17 +53,17 @@ private:
         return QString();
     }
 
-    int Key(const QString& number) const
+    int key(const QString& number) const
     {
-        return Value("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = '" + number + "'").toInt();
+        return value("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = '" + number + "'").toInt();
     }
 
-    QString State(const QString& number) const
+    QString state(const QString& number) const
     {
-        return Value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = '" + number + "'");
+        return value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = '" + number + "'");
     }
 
-    void Insert(const OrderSpec& o)
+    void insert(const OrderSpec& o)
     {
         QString used, values;
         for (int i = 0; i < 10; ++i) {
@@ -86,43 +86,43 @@ private:
                 .arg(o.remaining)
                 .arg(o.elements)
                 .arg(values));
-        QVERIFY2(Key(o.number) > 0, qPrintable(out));
+        QVERIFY2(key(o.number) > 0, qPrintable(out));
     }
 
     // The window, then the data module, as the program starts them.
     void Open(const QString& id, bool module, const QString& database = QString())
     {
-        f.Prepare(id, module, quint64(QTest::currentTestFunction()[0]));
+        f.prepare(id, module, quint64(QTest::currentTestFunction()[0]));
         IniWriteString("PATH", "KELM412DB", database.isEmpty() ? db->path() : database);
         IniClose();
         LoadConfiguration();
         f.Open();
         dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
         store = std::make_unique<DataModuleStore>(*dm);
-        f.window->SetStore(store.get());
+        f.window->setStore(store.get());
     }
 
     // Every record the controller holds for the order is in MESSDATEN, each once.
-    void VerifyRecordsComplete(const QString& number, int expected)
+    void verifyRecordsComplete(const QString& number, int expected)
     {
-        const QString where = QString(" FROM MESSDATEN WHERE AUFTRAGKEY = %1").arg(Key(number));
+        const QString where = QString(" FROM MESSDATEN WHERE AUFTRAGKEY = %1").arg(key(number));
         QVERIFY(expected > 0);
-        QCOMPARE(Value("SELECT COUNT(*)" + where).toInt(), expected);
-        QCOMPARE(Value("SELECT COUNT(DISTINCT SATZNR)" + where).toInt(), expected);
-        QCOMPARE(Value("SELECT MIN(SATZNR)" + where).toInt(), 1);
-        QCOMPARE(Value("SELECT MAX(SATZNR)" + where).toInt(), expected);
-        QCOMPARE(Value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE MESSNR = '" + number + "'")
+        QCOMPARE(value("SELECT COUNT(*)" + where).toInt(), expected);
+        QCOMPARE(value("SELECT COUNT(DISTINCT SATZNR)" + where).toInt(), expected);
+        QCOMPARE(value("SELECT MIN(SATZNR)" + where).toInt(), 1);
+        QCOMPARE(value("SELECT MAX(SATZNR)" + where).toInt(), expected);
+        QCOMPARE(value("SELECT ANZAHLDATENSAETZE FROM AUFTRAEGE WHERE MESSNR = '" + number + "'")
                      .toInt(),
                  expected);
     }
 
-    void StartPicked(const QString& number)
+    void startPicked(const QString& number)
     {
-        f.Pick(number);
-        QCOMPARE(f.Station()->Header().MESSNR, number);
-        f.Click("Btn_StartAuftrag");
+        f.pick(number);
+        QCOMPARE(f.station()->header().MESSNR, number);
+        f.click("Btn_StartAuftrag");
         QTRY_COMPARE(f.controller->runState(), 1);
-        QTRY_COMPARE(f.Field("EdMessNr")->text(), number);
+        QTRY_COMPARE(f.field("EdMessNr")->text(), number);
     }
 
 private slots:
@@ -134,7 +134,7 @@ private slots:
 
     void cleanup()
     {
-        f.Close();
+        f.close();
         store.reset();
         dm.reset();
     }
@@ -189,26 +189,26 @@ private slots:
         o.strand = strand;
         o.elements = elements;
         o.generator = generator;
-        Insert(o);
+        insert(o);
         Open(module ? "DRUX10_3" : "DRUX10_1", module);
         f.panel.clear();
         // The picker lists the orders from the database.
-        QVERIFY(f.Get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
-        f.Pick(o.number);
-        auto* picker = f.Get<QComboBox>("LookupAuftrag");
+        QVERIFY(f.get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
+        f.pick(o.number);
+        auto* picker = f.get<QComboBox>("LookupAuftrag");
         if (message.isEmpty()) {
             QVERIFY(f.panel.isEmpty());
-            QCOMPARE(f.Station()->Header().AUFTRAGKEY, Key(o.number));
+            QCOMPARE(f.station()->header().AUFTRAGKEY, key(o.number));
             QCOMPARE(picker->currentText(), o.number);
             // The order's values went to the manual settings (T_C 121.8, U_S 1280).
-            QCOMPARE(f.Get<QDoubleSpinBox>("EdTemp")->value(), 121.8);
-            QCOMPARE(f.Get<QSpinBox>("EdSpannung")->value(), 1280);
-            QCOMPARE(f.Get<QComboBox>("EdGenkonfig")->currentText(), generator);
+            QCOMPARE(f.get<QDoubleSpinBox>("EdTemp")->value(), 121.8);
+            QCOMPARE(f.get<QSpinBox>("EdSpannung")->value(), 1280);
+            QCOMPARE(f.get<QComboBox>("EdGenkonfig")->currentText(), generator);
         } else {
             QCOMPARE(f.panel, QStringList{message});
-            QCOMPARE(f.Station()->Header().AUFTRAGKEY, 0);
+            QCOMPARE(f.station()->header().AUFTRAGKEY, 0);
             QVERIFY(picker->currentText().isEmpty());
-            f.Click("Btn_StartAuftrag");
+            f.click("Btn_StartAuftrag");
             QCOMPARE(f.panel.last(), QString("Auftrag nicht gefunden"));
             QCOMPARE(f.controller->runState(), 0);
         }
@@ -234,11 +234,11 @@ private slots:
         o.remaining = 500;
         Open("DRUX10_1", false);
         // Created while the window runs: a click on the picker reads the list again.
-        Insert(o);
-        QCOMPARE(f.Get<QComboBox>("LookupAuftrag")->findText(o.number), -1);
-        StartPicked(o.number);
-        QVERIFY(f.Get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
-        const QStringList ops = f.ReceivedOperatorCommands();
+        insert(o);
+        QCOMPARE(f.get<QComboBox>("LookupAuftrag")->findText(o.number), -1);
+        startPicked(o.number);
+        QVERIFY(f.get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
+        const QStringList ops = f.receivedOperatorCommands();
         QCOMPARE(ops.size(), 2);
         QVERIFY(ops[0].startsWith("P"));
         QFETCH(QString, seconds);
@@ -248,65 +248,65 @@ private slots:
     // Pick, start, records, STOP, "Fortsetzen", "Abmelden".
     void endToEndSignedOffByUser()
     {
-        Insert({"E2E"});
+        insert({"E2E"});
         Open("DRUX10_3", true);
-        StartPicked("E2E");
+        startPicked("E2E");
         f.controller->setAcceleration(1200);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE >= 4, 15000);
-        QTRY_COMPARE(State("E2E"), QString("Versuch läuft"));
-        f.Click("Btn_Stop");
-        QTRY_COMPARE(f.Station()->RunState(), 3);
-        QTRY_COMPARE(State("E2E"), QString("Versuch gestoppt User"));
-        QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
-        f.Click("Btn_Fortsetzen");
-        QTRY_COMPARE(f.Station()->RunState(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE >= 4, 15000);
+        QTRY_COMPARE(state("E2E"), QString("Versuch läuft"));
+        f.click("Btn_Stop");
+        QTRY_COMPARE(f.station()->RunState(), 3);
+        QTRY_COMPARE(state("E2E"), QString("Versuch gestoppt User"));
+        QTRY_VERIFY(f.get<QWidget>("Btn_Fortsetzen")->isEnabled());
+        f.click("Btn_Fortsetzen");
+        QTRY_COMPARE(f.station()->RunState(), 1);
         int before = f.controller->storedCount();
         QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 2, 15000);
         // The plant stops the test itself: written at the next tick, the longest state text.
         f.controller->overheat(3);
-        QTRY_COMPARE(f.Station()->RunState(), 2);
-        QTRY_COMPARE(State("E2E"), QString("Versuch gestoppt Anlage"));
-        QTRY_COMPARE(f.LabelColour(), QColor(255, 0, 0));
-        QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
-        f.Click("Btn_Fortsetzen");
-        QTRY_COMPARE(f.Station()->RunState(), 1);
+        QTRY_COMPARE(f.station()->RunState(), 2);
+        QTRY_COMPARE(state("E2E"), QString("Versuch gestoppt Anlage"));
+        QTRY_COMPARE(f.labelColour(), QColor(255, 0, 0));
+        QTRY_VERIFY(f.get<QWidget>("Btn_Fortsetzen")->isEnabled());
+        f.click("Btn_Fortsetzen");
+        QTRY_COMPARE(f.station()->RunState(), 1);
         before = f.controller->storedCount();
         QTRY_VERIFY_WITH_TIMEOUT(f.controller->storedCount() >= before + 3, 15000);
 
         // Records the controller holds but the database lacks are fetched before "M;".
         f.controller->setAcceleration(0);
-        f.Station()->StopSupervision();
-        f.Settle();
+        f.station()->stopSupervision();
+        f.settle();
         f.controller->advance(3600);
-        f.Station()->SendCommand("Z;");
-        f.Settle();
+        f.station()->SendCommand("Z;");
+        f.settle();
         int atSignOff = -1;
         connect(f.controller.get(), &Controller::commandReceived, this, [&](const QByteArray& c) {
             if (c.startsWith('M'))
                 atSignOff = f.controller->storedCount();
         });
-        QVERIFY(f.Station()->ControllerCount() > f.Station()->Header().ANZAHLDATENSAETZE);
-        f.Station()->StartSupervision();
-        f.Click("Btn_Abmelden");
+        QVERIFY(f.station()->controllerCount() > f.station()->header().ANZAHLDATENSAETZE);
+        f.station()->startSupervision();
+        f.click("Btn_Abmelden");
         QTRY_VERIFY(atSignOff > 0);
-        QTRY_COMPARE(State("E2E"), QString("Beendet User"));
-        VerifyRecordsComplete("E2E", atSignOff);
+        QTRY_COMPARE(state("E2E"), QString("Beendet User"));
+        verifyRecordsComplete("E2E", atSignOff);
         // Test start is the stamp of record 1.
         QCOMPARE(
-            Value("SELECT CAST(DATUM AS VARCHAR(24)) FROM AUFTRAEGE WHERE MESSNR = 'E2E'").left(19),
-            Value("SELECT CAST(ZEITPUNKT AS VARCHAR(24)) FROM MESSDATEN WHERE AUFTRAGKEY = " +
-                  QString::number(Key("E2E")) + " AND SATZNR = 1")
+            value("SELECT CAST(DATUM AS VARCHAR(24)) FROM AUFTRAEGE WHERE MESSNR = 'E2E'").left(19),
+            value("SELECT CAST(ZEITPUNKT AS VARCHAR(24)) FROM MESSDATEN WHERE AUFTRAGKEY = " +
+                  QString::number(key("E2E")) + " AND SATZNR = 1")
                 .left(19));
-        QCOMPARE(Value("SELECT STRANG FROM AUFTRAEGE WHERE MESSNR = 'E2E'"), QString("DRUX10_3"));
+        QCOMPARE(value("SELECT STRANG FROM AUFTRAEGE WHERE MESSNR = 'E2E'"), QString("DRUX10_3"));
         // The parameters went out once, before the first operator command.
-        const QStringList ops = f.ReceivedOperatorCommands();
+        const QStringList ops = f.receivedOperatorCommands();
         QCOMPARE(ops.filter(QRegularExpression("^P")).size(), 1);
         QVERIFY(ops.first().startsWith("P"));
         QVERIFY(ops.indexOf("A0;") > 0 && ops.indexOf("F;") > ops.indexOf("A0;"));
         QCOMPARE(ops.count("F;"), 2);
         QCOMPARE(ops.last(), QString("M;"));
-        QTRY_VERIFY(f.Field("EdMessNr")->text().isEmpty());
-        QCOMPARE(f.Station()->RunState(), 0);
+        QTRY_VERIFY(f.field("EdMessNr")->text().isEmpty());
+        QCOMPARE(f.station()->RunState(), 0);
     }
 
     void orderRunsOutEndsByPlant()
@@ -316,22 +316,22 @@ private slots:
         o.firstHours = 3;
         o.firstMinutes = 10;
         o.remaining = 3;
-        Insert(o);
+        insert(o);
         Open("DRUX10_1", false);
-        StartPicked("RUNOUT");
+        startPicked("RUNOUT");
         f.controller->setAcceleration(3600);
-        QTRY_COMPARE_WITH_TIMEOUT(State("RUNOUT"), QString("Beendet Anlage"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE,
+        QTRY_COMPARE_WITH_TIMEOUT(state("RUNOUT"), QString("Beendet Anlage"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE,
                                   f.controller->storedCount(), 10000);
-        VerifyRecordsComplete("RUNOUT", f.controller->storedCount());
-        QCOMPARE(f.Field("EdStatus")->text(), QString("Versuch beendet"));
+        verifyRecordsComplete("RUNOUT", f.controller->storedCount());
+        QCOMPARE(f.field("EdStatus")->text(), QString("Versuch beendet"));
         // "Fortsetzen" on an ended order only says so.
         f.controller->clearReceivedCommands();
         f.panel.clear();
-        f.Click("Btn_Fortsetzen");
+        f.click("Btn_Fortsetzen");
         QCOMPARE(f.panel, QStringList{"Auftrag RUNOUT noch in Bearbeitung"});
-        f.Settle();
-        QVERIFY(!f.ReceivedOperatorCommands().contains("F;"));
+        f.settle();
+        QVERIFY(!f.receivedOperatorCommands().contains("F;"));
     }
 
     void faultsDuringRun_data()
@@ -352,25 +352,25 @@ private slots:
         o.firstHours = 4;
         o.firstMinutes = 10;
         o.remaining = 4;
-        Insert(o);
+        insert(o);
         Open("DRUX10_3", true);
-        StartPicked(o.number);
+        startPicked(o.number);
         f.controller->setAcceleration(1200);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE >= 2, 10000);
         f.panel.clear();
         if (fault == "drop" || fault == "restart") {
             if (fault == "drop")
                 f.controller->dropConnection();
             else
                 f.controller->restart(300);
-            QTRY_COMPARE(f.Label()->text(), QString("Offline"));
-            QVERIFY(!f.Get<QWidget>("Btn_Abmelden")->isEnabled());
-            QTRY_VERIFY_WITH_TIMEOUT(f.Station()->IsConnected(), 12000);
+            QTRY_COMPARE(f.label()->text(), QString("Offline"));
+            QVERIFY(!f.get<QWidget>("Btn_Abmelden")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(f.station()->isConnected(), 12000);
             if (fault == "restart") {
-                QTRY_COMPARE(f.Station()->RunState(), 4);
-                QTRY_COMPARE(State(o.number), QString("Versuch unterbrochen"));
-                QTRY_VERIFY(f.Get<QWidget>("Btn_Fortsetzen")->isEnabled());
-                f.Click("Btn_Fortsetzen");
+                QTRY_COMPARE(f.station()->RunState(), 4);
+                QTRY_COMPARE(state(o.number), QString("Versuch unterbrochen"));
+                QTRY_VERIFY(f.get<QWidget>("Btn_Fortsetzen")->isEnabled());
+                f.click("Btn_Fortsetzen");
             }
         } else if (fault == "silent" || fault == "late") {
             if (fault == "silent")
@@ -384,45 +384,45 @@ private slots:
         } else {
             f.controller->setSplitReplies(true, 40);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(State(o.number), QString("Beendet Anlage"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.Station()->Header().ANZAHLDATENSAETZE,
+        QTRY_COMPARE_WITH_TIMEOUT(state(o.number), QString("Beendet Anlage"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE,
                                   f.controller->storedCount(), 15000);
         QVERIFY(f.controller->storedCount() >= 24);
-        VerifyRecordsComplete(o.number, f.controller->storedCount());
-        QCOMPARE(f.Label()->text() == "Offline", false);
+        verifyRecordsComplete(o.number, f.controller->storedCount());
+        QCOMPARE(f.label()->text() == "Offline", false);
     }
 
     void databaseUnreachableStillShowsStatus()
     {
-        Insert({"NODB"});
+        insert({"NODB"});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
         Open("DRUX10_1", false, "/nonexistent/dir/none.fdb");
         QVERIFY(!dm->Connected());
-        QCOMPARE(f.Get<QComboBox>("LookupAuftrag")->count(), 0);
+        QCOMPARE(f.get<QComboBox>("LookupAuftrag")->count(), 0);
         f.panel.clear();
-        f.Pick("NODB");
-        QCOMPARE(f.Station()->Header().AUFTRAGKEY, 0);
-        f.Click("Btn_StartAuftrag");
+        f.pick("NODB");
+        QCOMPARE(f.station()->header().AUFTRAGKEY, 0);
+        f.click("Btn_StartAuftrag");
         QCOMPARE(f.panel.last(), QString("Auftrag nicht gefunden"));
         QCOMPARE(f.controller->runState(), 0);
         // An order run by the controller is shown live, nothing is recorded.
         TAuftragskopf h;
-        h.AUFTRAGKEY = Key("NODB");
+        h.AUFTRAGKEY = key("NODB");
         h.DAUER_GESAMT_STD = 10;
         h.RESTLAUFZEIT = 10;
         h.SPEICHERFREQ_1_MIN = 10;
         h.SPEICHERFREQ_GESAMT_MIN = 10;
         h.GeneratorIndex = 1;
         h.DeviceUsedA.fill(true);
-        f.Settle();
-        f.Station()->SendCommand(StartCommand(h, f.Station()->Config(), false));
+        f.settle();
+        f.station()->SendCommand(startCommand(h, f.station()->config(), false));
         f.controller->setAcceleration(3600);
-        QTRY_COMPARE(f.Field("EdStatus")->text(), QString("Versuch läuft"));
+        QTRY_COMPARE(f.field("EdStatus")->text(), QString("Versuch läuft"));
         QTRY_VERIFY(f.controller->storedCount() >= 2);
         QTest::qWait(500);
-        QCOMPARE(f.Label()->text(), QString("Vollwelle"));
-        QCOMPARE(f.Station()->Header().ANZAHLDATENSAETZE, 0);
-        QCOMPARE(State("NODB"), QString("Freigegeben"));
+        QCOMPARE(f.label()->text(), QString("Vollwelle"));
+        QCOMPARE(f.station()->header().ANZAHLDATENSAETZE, 0);
+        QCOMPARE(state("NODB"), QString("Freigegeben"));
     }
 };
 

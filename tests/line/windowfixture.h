@@ -25,10 +25,10 @@ struct WindowFixture {
     QStringList notices; // ShowNotice texts
 
     // Writes the strand's section; further keys may follow before Open().
-    void Prepare(const QString& id, bool module, quint64 seed = 5)
+    void prepare(const QString& id, bool module, quint64 seed = 5)
     {
         dir = std::make_unique<QTemporaryDir>();
-        IniSetFilePath(dir->filePath("TESMARIN.INI"));
+        iniSetFilePath(dir->filePath("TESMARIN.INI"));
         controller = std::make_unique<Controller>(seed);
         QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
         identifier = id;
@@ -38,7 +38,7 @@ struct WindowFixture {
         IniWriteInteger(id, "StatusFrequenz", 300);
         IniWriteInteger(id, "Timeout", 1000);
         IniClose();
-        Notify().showNotice = [this](const QString& t) { notices << t; };
+        notify().showNotice = [this](const QString& t) { notices << t; };
     }
 
     void Open()
@@ -46,49 +46,49 @@ struct WindowFixture {
         statuses = 0;
         window = std::make_unique<TFoAnlagenstatus>();
         QVERIFY(window->FormCreate({identifier}));
-        QObject::connect(Station(), &StrandStation::errorPanelRequested,
+        QObject::connect(station(), &StrandStation::errorPanelRequested,
                          [this](const QString& m) { panel << m; });
-        QObject::connect(Station(), &StrandStation::statusApplied, [this] { ++statuses; });
+        QObject::connect(station(), &StrandStation::statusApplied, [this] { ++statuses; });
         window->show();
-        QTRY_VERIFY(Station()->IsConnected());
+        QTRY_VERIFY(station()->isConnected());
         QTRY_VERIFY(statuses > 0);
     }
 
-    void Close()
+    void close()
     {
         if (window)
             window->close();
         window.reset();
         controller.reset();
-        Notify().showNotice = nullptr;
+        notify().showNotice = nullptr;
         dir.reset();
     }
 
-    StrandStation* Station() const { return window->Station(); }
-    template <typename T> T* Get(const char* name) const
+    StrandStation* station() const { return window->station(); }
+    template <typename T> T* get(const char* name) const
     {
         T* w = window->findChild<T*>(QLatin1String(name));
         if (!w)
             qFatal("control %s missing", name);
         return w;
     }
-    QPushButton* Button(const char* name) const { return Get<QPushButton>(name); }
-    QCheckBox* Check(const char* name) const { return Get<QCheckBox>(name); }
-    QLineEdit* Field(const char* name) const { return Get<QLineEdit>(name); }
-    QLabel* Label() const { return Get<QLabel>("LbStatus"); }
-    QColor LabelColour() const { return Label()->palette().color(QPalette::Window); }
+    QPushButton* button(const char* name) const { return get<QPushButton>(name); }
+    QCheckBox* check(const char* name) const { return get<QCheckBox>(name); }
+    QLineEdit* field(const char* name) const { return get<QLineEdit>(name); }
+    QLabel* label() const { return get<QLabel>("LbStatus"); }
+    QColor labelColour() const { return label()->palette().color(QPalette::Window); }
 
-    void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    void ClickCheck(const char* name) const
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void clickCheck(const char* name) const
     {
-        QCheckBox* box = Check(name);
+        QCheckBox* box = check(name);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
 
     // Picks an order by typing its number into the picker and confirming it with Enter.
-    void Pick(const QString& number) const
+    void pick(const QString& number) const
     {
-        QComboBox* box = Get<QComboBox>("LookupAuftrag");
+        QComboBox* box = get<QComboBox>("LookupAuftrag");
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), number);
@@ -96,23 +96,23 @@ struct WindowFixture {
     }
 
     // Commands as the controller took them, each with its ";" again (S ends with its mask).
-    QStringList Received() const
+    QStringList received() const
     {
         QStringList out;
         for (const QByteArray& c : controller->receivedCommands())
             out << QString::fromLatin1(c) + (c.startsWith('S') ? "" : ";");
         return out;
     }
-    QStringList ReceivedOperatorCommands() const
+    QStringList receivedOperatorCommands() const
     {
         QStringList out;
-        for (const QString& c : Received())
+        for (const QString& c : received())
             if (!c.startsWith('Z') && !c.startsWith('D') && !c.startsWith('T'))
                 out << c;
         return out;
     }
     // Waits until the station has taken every reply.
-    void Settle() const { QTRY_VERIFY(!Station()->ReplyPending()); }
+    void settle() const { QTRY_VERIFY(!station()->ReplyPending()); }
 
     QString identifier;
     int statuses = 0;

@@ -9,7 +9,7 @@ class TestFieldRules : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetDecimalSeparator(','); }
+    void initTestCase() { setDecimalSeparator(','); }
 
     void format_data()
     {
@@ -46,7 +46,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
-        QCOMPARE(FieldFormat::Format(value, pattern), expected);
+        QCOMPARE(FieldFormat::format(value, pattern), expected);
     }
 
     void clamp_data()
@@ -90,9 +90,9 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, entry);
         QFETCH(double, expected);
-        const OrderNumberField* f = OrderFields::NumberField(column);
+        const OrderNumberField* f = OrderFields::numberField(column);
         QVERIFY(f);
-        QCOMPARE(OrderFields::Clamp(*f, entry), expected);
+        QCOMPARE(OrderFields::clamp(*f, entry), expected);
     }
 };
 

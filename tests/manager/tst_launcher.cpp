@@ -23,7 +23,7 @@
 namespace
 {
 
-bool Alive(qint64 pid)
+bool alive(qint64 pid)
 {
     if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
         return false;
@@ -36,7 +36,7 @@ bool Alive(qint64 pid)
     return close > 0 && s.mid(close + 2, 1) != "Z";
 }
 
-QString CommandLineOf(qint64 pid)
+QString commandLineOf(qint64 pid)
 {
     QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
@@ -44,25 +44,25 @@ QString CommandLineOf(qint64 pid)
     return QString::fromLocal8Bit(f.readAll()).replace(QChar('\0'), QChar(' ')).trimmed();
 }
 
-QString WorkDirOf(qint64 pid)
+QString workDirOf(qint64 pid)
 {
     return QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
 }
 
 // Helper mode: starts strand 1, answers No to the close question and ends, printing the
 // child's process id, so the test can see the child outlive its launcher.
-int KeepChildAndExit()
+int keepChildAndExit()
 {
     LoadConfiguration();
     Launcher launcher;
-    launcher.ReadConfiguration();
-    launcher.ToggleStrand(1);
-    if (!launcher.StrandRunning(1))
+    launcher.readConfiguration();
+    launcher.toggleStrand(1);
+    if (!launcher.strandRunning(1))
         return 2;
-    std::printf("%lld\n", launcher.StrandProcessId(1));
+    std::printf("%lld\n", launcher.strandProcessId(1));
     std::fflush(stdout);
-    Notify().askYesNo = [](const QString&, const QString&) { return false; };
-    launcher.CloseChildren();
+    notify().askYesNo = [](const QString&, const QString&) { return false; };
+    launcher.closeChildren();
     return 0;
 }
 
@@ -75,61 +75,61 @@ public:
     QString appPath;
 
 private:
-    int questions_ = 0;
-    bool answer_ = true;
+    int m_questions = 0;
+    bool m_answer = true;
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QDir::currentPath(), appPath);
-        Notify().askYesNo = [this](const QString& text, const QString&) {
-            ++questions_;
+        notify().askYesNo = [this](const QString& text, const QString&) {
+            ++m_questions;
             [&] {
                 QCOMPARE(text, QStringLiteral("Alle Erfassungs/Auswerteprogramme beenden ?"));
             }();
-            return answer_;
+            return m_answer;
         };
     }
 
-    void init() { questions_ = 0; }
+    void init() { m_questions = 0; }
 
     void commandLines()
     {
         Launcher l;
-        l.ReadConfiguration();
+        l.readConfiguration();
         const QString bin = QCoreApplication::applicationDirPath();
         for (int n = 1; n <= 3; ++n) {
-            const Launcher::Command c = l.StrandCommand(n);
+            const Launcher::Command c = l.strandCommand(n);
             QCOMPARE(c.program, bin + "/kelmline");
             QCOMPARE(c.workDir, appPath);
         }
-        QCOMPARE(l.StrandCommand(1).arguments, QStringList{"DRUX10_1"});
-        QCOMPARE(l.StrandCommand(2).arguments, QStringList{"STRANG_2"});
-        QCOMPARE(l.EvaluationCommand().program, bin + "/kelmeval");
-        QVERIFY(l.EvaluationCommand().arguments.isEmpty());
+        QCOMPARE(l.strandCommand(1).arguments, QStringList{"DRUX10_1"});
+        QCOMPARE(l.strandCommand(2).arguments, QStringList{"STRANG_2"});
+        QCOMPARE(l.evaluationCommand().program, bin + "/kelmeval");
+        QVERIFY(l.evaluationCommand().arguments.isEmpty());
         // A Windows name finds its Linux sibling next to our executable.
-        QCOMPARE(Launcher::ResolveProgram("KELMEVAL.EXE"), bin + "/kelmeval");
-        QCOMPARE(Launcher::ResolveProgram("kelmline.exe"), bin + "/kelmline");
+        QCOMPARE(Launcher::resolveProgram("KELMEVAL.EXE"), bin + "/kelmeval");
+        QCOMPARE(Launcher::resolveProgram("kelmline.exe"), bin + "/kelmline");
     }
 
     void buttonsFollowActive()
     {
         TDMKELM dm(KelmProgram::Administration);
         TFoMain w(dm, nullptr);
-        QCOMPARE(w.StrandButton(1)->text(), QStringLiteral("DRUX10_&1"));
-        QCOMPARE(w.StrandButton(2)->text(), QStringLiteral("Strang_&2"));
-        QVERIFY(w.StrandButton(1)->isEnabled());
-        QVERIFY(w.StrandButton(3)->isEnabled());
-        QVERIFY(!w.StrandButton(4)->isEnabled());
-        QCOMPARE(w.EditorButton()->text(), QStringLiteral(" &Vorgaben Messreihe"));
-        QCOMPARE(w.EvaluationButton()->text(), QStringLiteral("  &Auswertung"));
-        QCOMPARE(w.EndButton()->text(), QStringLiteral(" &Ende"));
+        QCOMPARE(w.strandButton(1)->text(), QStringLiteral("DRUX10_&1"));
+        QCOMPARE(w.strandButton(2)->text(), QStringLiteral("Strang_&2"));
+        QVERIFY(w.strandButton(1)->isEnabled());
+        QVERIFY(w.strandButton(3)->isEnabled());
+        QVERIFY(!w.strandButton(4)->isEnabled());
+        QCOMPARE(w.editorButton()->text(), QStringLiteral(" &Vorgaben Messreihe"));
+        QCOMPARE(w.evaluationButton()->text(), QStringLiteral("  &Auswertung"));
+        QCOMPARE(w.endButton()->text(), QStringLiteral(" &Ende"));
 
         // Without a database the editor is not shown; the failed refresh is reported.
         QStringList boxes;
-        Notify().messageBox = [&](BoxKind, const QString& text) { boxes << text; };
-        w.EditorButton()->click();
-        Notify().messageBox = nullptr;
+        notify().messageBox = [&](BoxKind, const QString& text) { boxes << text; };
+        w.editorButton()->click();
+        notify().messageBox = nullptr;
         QCOMPARE(boxes, QStringList{"Aufträge konnten nicht gelesen werden: keine Verbindung "
                                     "zur Datenbank"});
     }
@@ -137,37 +137,37 @@ private slots:
     void startThenTerminate()
     {
         Launcher l;
-        l.ReadConfiguration();
-        QSignalSpy changes(&l, &Launcher::RunningChanged);
-        l.ToggleStrand(3);
-        QVERIFY(l.StrandRunning(3));
-        const qint64 pid = l.StrandProcessId(3);
-        QVERIFY(Alive(pid));
-        QTRY_VERIFY(CommandLineOf(pid).endsWith("kelmline DRUX10_3"));
-        QCOMPARE(WorkDirOf(pid), appPath);
+        l.readConfiguration();
+        QSignalSpy changes(&l, &Launcher::runningChanged);
+        l.toggleStrand(3);
+        QVERIFY(l.strandRunning(3));
+        const qint64 pid = l.strandProcessId(3);
+        QVERIFY(alive(pid));
+        QTRY_VERIFY(commandLineOf(pid).endsWith("kelmline DRUX10_3"));
+        QCOMPARE(workDirOf(pid), appPath);
         // A session of its own: a hang-up aimed at the launcher's group leaves it alone.
         QCOMPARE(qint64(::getsid(pid_t(pid))), pid);
 
-        l.ToggleStrand(3);           // second press terminates, without a question
-        QVERIFY(l.StrandRunning(3)); // until the end is reported
-        QTRY_VERIFY(!l.StrandRunning(3));
-        QVERIFY(!Alive(pid));
-        QCOMPARE(questions_, 0);
+        l.toggleStrand(3);           // second press terminates, without a question
+        QVERIFY(l.strandRunning(3)); // until the end is reported
+        QTRY_VERIFY(!l.strandRunning(3));
+        QVERIFY(!alive(pid));
+        QCOMPARE(m_questions, 0);
         QVERIFY(changes.count() >= 2);
     }
 
     void childEndingByItselfClearsFlag()
     {
         Launcher l;
-        l.ReadConfiguration();
-        l.ToggleStrand(1);
-        QVERIFY(l.StrandRunning(1));
-        ::kill(pid_t(l.StrandProcessId(1)), SIGTERM);
-        QTRY_VERIFY(!l.StrandRunning(1));
-        l.ToggleStrand(1); // and it can be started again
-        QVERIFY(l.StrandRunning(1));
-        l.TerminateAll();
-        QTRY_VERIFY(!l.AnyRunning());
+        l.readConfiguration();
+        l.toggleStrand(1);
+        QVERIFY(l.strandRunning(1));
+        ::kill(pid_t(l.strandProcessId(1)), SIGTERM);
+        QTRY_VERIFY(!l.strandRunning(1));
+        l.toggleStrand(1); // and it can be started again
+        QVERIFY(l.strandRunning(1));
+        l.terminateAll();
+        QTRY_VERIFY(!l.anyRunning());
     }
 
     void failedStartLeavesFlagClear()
@@ -175,34 +175,34 @@ private slots:
         IniWriteString("Programm", "Auswerteprogramm", "gibtesnicht");
         IniWriteString("Programm", "ErfassungsProgrammPfad", "/gibt/es/nicht");
         Launcher l;
-        l.ReadConfiguration();
+        l.readConfiguration();
         IniWriteString("Programm", "Auswerteprogramm", "kelmeval");
         IniWriteString("Programm", "ErfassungsProgrammPfad", "");
-        l.ToggleEvaluation();
+        l.toggleEvaluation();
         QVERIFY(!l.EvaluationRunning());
-        l.ToggleStrand(1);
-        QVERIFY(!l.StrandRunning(1));
-        l.ToggleEvaluation(); // the next press tries again
+        l.toggleStrand(1);
+        QVERIFY(!l.strandRunning(1));
+        l.toggleEvaluation(); // the next press tries again
         QVERIFY(!l.EvaluationRunning());
     }
 
     void closeQuestion()
     {
         Launcher l;
-        l.ReadConfiguration();
-        l.CloseChildren();
-        QCOMPARE(questions_, 0); // nothing runs, nothing asked
+        l.readConfiguration();
+        l.closeChildren();
+        QCOMPARE(m_questions, 0); // nothing runs, nothing asked
 
-        l.ToggleStrand(1);
-        l.ToggleEvaluation();
-        QVERIFY(l.StrandRunning(1) && l.EvaluationRunning());
-        const qint64 strand = l.StrandProcessId(1), eval = l.EvaluationProcessId();
-        answer_ = true;
-        l.CloseChildren();
-        QCOMPARE(questions_, 1);
-        QTRY_VERIFY(!l.AnyRunning());
-        QVERIFY(!Alive(strand));
-        QVERIFY(!Alive(eval));
+        l.toggleStrand(1);
+        l.toggleEvaluation();
+        QVERIFY(l.strandRunning(1) && l.EvaluationRunning());
+        const qint64 strand = l.strandProcessId(1), eval = l.evaluationProcessId();
+        m_answer = true;
+        l.closeChildren();
+        QCOMPARE(m_questions, 1);
+        QTRY_VERIFY(!l.anyRunning());
+        QVERIFY(!alive(strand));
+        QVERIFY(!alive(eval));
     }
 
     void evaluationSingleInstance()
@@ -223,8 +223,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), outside.processId(), 15000);
 
         Launcher l;
-        l.ReadConfiguration();
-        l.ToggleEvaluation();
+        l.readConfiguration();
+        l.toggleEvaluation();
         QVERIFY(l.EvaluationRunning());
         // The copy refuses to run a second time, and its end clears the flag.
         QTRY_VERIFY_WITH_TIMEOUT(!l.EvaluationRunning(), 15000);
@@ -242,16 +242,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The "&" of a caption is the button's accelerator: Alt+1 starts strand 1.
         QTest::keyClick(&w, Qt::Key_1, Qt::AltModifier);
-        QTRY_VERIFY(w.Control().StrandRunning(1)); // the button animates its click
-        QVERIFY(w.StrandButton(1)->isChecked());
-        const qint64 pid = w.Control().StrandProcessId(1);
-        answer_ = true;
-        QTest::keyClick(w.StrandButton(1), Qt::Key_End);
+        QTRY_VERIFY(w.control().strandRunning(1)); // the button animates its click
+        QVERIFY(w.strandButton(1)->isChecked());
+        const qint64 pid = w.control().strandProcessId(1);
+        m_answer = true;
+        QTest::keyClick(w.strandButton(1), Qt::Key_End);
         QVERIFY(!w.isVisible());
-        QCOMPARE(questions_, 1);
-        QTRY_VERIFY(!Alive(pid));
+        QCOMPARE(m_questions, 1);
+        QTRY_VERIFY(!alive(pid));
         QVERIFY(AppClosing());
-        SetAppClosing(false);
+        setAppClosing(false);
     }
 
     void programStartsAndShowsLauncher()
@@ -285,10 +285,10 @@ private slots:
         const qint64 pid = helper.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(pid > 0);
         QTest::qWait(500);
-        QVERIFY2(Alive(pid), "the strand program ended with its launcher");
-        QVERIFY(CommandLineOf(pid).endsWith("kelmline DRUX10_1"));
+        QVERIFY2(alive(pid), "the strand program ended with its launcher");
+        QVERIFY(commandLineOf(pid).endsWith("kelmline DRUX10_1"));
         ::kill(pid_t(pid), SIGKILL);
-        QTRY_VERIFY(!Alive(pid));
+        QTRY_VERIFY(!alive(pid));
     }
 };
 
@@ -316,7 +316,7 @@ int main(int argc, char** argv)
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
     if (helper)
-        return KeepChildAndExit();
+        return keepChildAndExit();
     LoadConfiguration();
     TestLauncher t;
     t.appPath = appPath;

@@ -27,24 +27,24 @@ using Command = OrderEditor::Command;
 class TestOrderEditor : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TDMKELM> dm_;
-    std::unique_ptr<TFoVorgabenMessreihe> w_;
-    QStringList errors_;
-    int deleteQuestions_ = 0;
-    bool deleteAnswer_ = false;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TDMKELM> m_dm;
+    std::unique_ptr<TFoVorgabenMessreihe> m_w;
+    QStringList m_errors;
+    int m_deleteQuestions = 0;
+    bool m_deleteAnswer = false;
 
-    template <typename T> T* Control(const QString& name)
+    template <typename T> T* control(const QString& name)
     {
-        T* c = w_->findChild<T*>(name);
+        T* c = m_w->findChild<T*>(name);
         if (!c)
             qFatal("no control %s", qPrintable(name));
         return c;
     }
-    void Run(Command c) { w_->CommandAction(c)->trigger(); }
-    QVariant Field(const QString& column) { return w_->Editor().Value(column); }
+    void run(Command c) { m_w->commandAction(c)->trigger(); }
+    QVariant field(const QString& column) { return m_w->editor().value(column); }
     // Key clicks carry only ASCII; other text arrives as typed input all at once.
-    static void Keys(QLineEdit* e, const QString& text)
+    static void keys(QLineEdit* e, const QString& text)
     {
         bool ascii = true;
         for (QChar c : text)
@@ -55,46 +55,46 @@ class TestOrderEditor : public QObject
             e->insert(text);
     }
     // Types into a field and confirms with Enter, as the operator does.
-    void Type(const QString& name, const QString& text)
+    void type(const QString& name, const QString& text)
     {
-        auto* e = Control<QLineEdit>(name);
+        auto* e = control<QLineEdit>(name);
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
-        Keys(e, text);
+        keys(e, text);
         QTest::keyClick(e, Qt::Key_Return);
     }
-    void Pick(const QString& name, const QString& text)
+    void pick(const QString& name, const QString& text)
     {
-        auto* c = Control<QComboBox>(name);
+        auto* c = control<QComboBox>(name);
         c->setFocus();
         c->lineEdit()->selectAll();
         QTest::keyClick(c->lineEdit(), Qt::Key_Delete);
-        Keys(c->lineEdit(), text);
+        keys(c->lineEdit(), text);
         QTest::keyClick(c->lineEdit(), Qt::Key_Return);
     }
-    QString Sql(const QString& select) { return db_->isql(select).simplified(); }
-    void AddOrder(const QString& number, const QString& status, int total = 500,
+    QString sql(const QString& select) { return m_db->isql(select).simplified(); }
+    void addOrder(const QString& number, const QString& status, int total = 500,
                   const QString& strand = "DRUX10_3")
     {
-        db_->isql(QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR, CHARGENNR, STATUS, "
-                                 "DAUER_GESAMT_STD, RESTLAUFZEIT, ANZAHLDATENSAETZE, STRANG, "
-                                 "GENERATORKONFIG, ANZ_ELEMENTE, BT_01A_USED) VALUES ('%1', "
-                                 "'C1', '%2', %3, 12.5, 77, '%4', 'Vollwelle', 1, 1); COMMIT;")
-                      .arg(number, status)
-                      .arg(total)
-                      .arg(strand));
+        m_db->isql(QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR, CHARGENNR, STATUS, "
+                                  "DAUER_GESAMT_STD, RESTLAUFZEIT, ANZAHLDATENSAETZE, STRANG, "
+                                  "GENERATORKONFIG, ANZ_ELEMENTE, BT_01A_USED) VALUES ('%1', "
+                                  "'C1', '%2', %3, 12.5, 77, '%4', 'Vollwelle', 1, 1); COMMIT;")
+                       .arg(number, status)
+                       .arg(total)
+                       .arg(strand));
     }
     void Open()
     {
-        w_.reset(new TFoVorgabenMessreihe(*dm_));
-        w_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+        m_w.reset(new TFoVorgabenMessreihe(*m_dm));
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
     }
 
-    int ListColumn(const QString& caption)
+    int listColumn(const QString& caption)
     {
-        auto* m = w_->OrderList()->model();
+        auto* m = m_w->orderList()->model();
         for (int c = 0; c < m->columnCount(); ++c)
             if (m->headerData(c, Qt::Horizontal).toString() == caption)
                 return c;
@@ -104,70 +104,70 @@ class TestOrderEditor : public QObject
 private slots:
     void initTestCase()
     {
-        Notify().showError = [this](const QString& text) { errors_ << text; };
-        Notify().messageBox = [this](BoxKind, const QString& text) { errors_ << text; };
-        Notify().askNoYes = [this](const QString& text, const QString&) {
-            ++deleteQuestions_;
+        notify().showError = [this](const QString& text) { m_errors << text; };
+        notify().messageBox = [this](BoxKind, const QString& text) { m_errors << text; };
+        notify().askNoYes = [this](const QString& text, const QString&) {
+            ++m_deleteQuestions;
             [&] {
                 QCOMPARE(text, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden"));
             }();
-            return deleteAnswer_;
+            return m_deleteAnswer;
         };
     }
 
     void init()
     {
-        errors_.clear();
-        deleteQuestions_ = 0;
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        IniWriteString("Path", "KELM412DB", db_->path());
-        dm_ = std::make_unique<TDMKELM>(KelmProgram::Administration);
+        m_errors.clear();
+        m_deleteQuestions = 0;
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        IniWriteString("Path", "KELM412DB", m_db->path());
+        m_dm = std::make_unique<TDMKELM>(KelmProgram::Administration);
     }
 
     void cleanup()
     {
-        w_.reset();
-        dm_.reset();
-        db_.reset();
+        m_w.reset();
+        m_dm.reset();
+        m_db.reset();
     }
 
     void newOrderDefaults()
     {
         Open();
         // Even an empty list shows its columns in order, without the path.
-        QCOMPARE(w_->OrderList()->horizontalHeader()->visualIndex(ListColumn("Mess-Nr.")), 0);
-        QCOMPARE(w_->OrderList()->horizontalHeader()->visualIndex(ListColumn("Testbeginn")), 3);
-        QVERIFY(w_->OrderList()->isColumnHidden(ListColumn("Pfad")));
-        Run(Command::New);
+        QCOMPARE(m_w->orderList()->horizontalHeader()->visualIndex(listColumn("Mess-Nr.")), 0);
+        QCOMPARE(m_w->orderList()->horizontalHeader()->visualIndex(listColumn("Testbeginn")), 3);
+        QVERIFY(m_w->orderList()->isColumnHidden(listColumn("Pfad")));
+        run(Command::New);
         const QString today = QDate::currentDate().toString("ddMMyyyy");
-        QCOMPARE(Control<QLineEdit>("MESSNR")->text(), "M" + today);
-        QCOMPARE(Control<QLineEdit>("CHARGENNR")->text(), "C" + today);
-        QCOMPARE(Control<QComboBox>("STATUS")->currentText(), QStringLiteral("Angelegt"));
-        QCOMPARE(Control<QComboBox>("GENERATORKONFIG")->currentText(), QStringLiteral("Vollwelle"));
-        QCOMPARE(Control<QSpinBox>("ANZ_ELEMENTE")->value(), 1);
+        QCOMPARE(control<QLineEdit>("MESSNR")->text(), "M" + today);
+        QCOMPARE(control<QLineEdit>("CHARGENNR")->text(), "C" + today);
+        QCOMPARE(control<QComboBox>("STATUS")->currentText(), QStringLiteral("Angelegt"));
+        QCOMPARE(control<QComboBox>("GENERATORKONFIG")->currentText(), QStringLiteral("Vollwelle"));
+        QCOMPARE(control<QSpinBox>("ANZ_ELEMENTE")->value(), 1);
         for (int p = 1; p <= 10; ++p) {
             const QString pos = QString::number(p).rightJustified(2, '0');
-            QVERIFY(Control<QCheckBox>("BT_" + pos + "A_USED")->isChecked());
-            QVERIFY(!Control<QCheckBox>("BT_" + pos + "B_USED")->isChecked());
-            QVERIFY(!Control<QCheckBox>("BT_" + pos + "B_USED")->isEnabled());
-            QVERIFY(!Control<QLineEdit>("BT_" + pos + "B_NAME")->isEnabled());
+            QVERIFY(control<QCheckBox>("BT_" + pos + "A_USED")->isChecked());
+            QVERIFY(!control<QCheckBox>("BT_" + pos + "B_USED")->isChecked());
+            QVERIFY(!control<QCheckBox>("BT_" + pos + "B_USED")->isEnabled());
+            QVERIFY(!control<QLineEdit>("BT_" + pos + "B_NAME")->isEnabled());
         }
-        QCOMPARE(Control<QLabel>("RESTLAUFZEIT")->text(),
-                 QStringLiteral("1000") + DecimalSeparator() + QStringLiteral("00 h"));
-        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("MESSNR"));
+        QCOMPARE(control<QLabel>("RESTLAUFZEIT")->text(),
+                 QStringLiteral("1000") + decimalSeparator() + QStringLiteral("00 h"));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("MESSNR"));
 
         // Two elements enable side B.
-        Control<QSpinBox>("ANZ_ELEMENTE")->setValue(2);
-        QVERIFY(Control<QCheckBox>("BT_05B_USED")->isEnabled());
-        Run(Command::Save);
-        QVERIFY(errors_.isEmpty());
+        control<QSpinBox>("ANZ_ELEMENTE")->setValue(2);
+        QVERIFY(control<QCheckBox>("BT_05B_USED")->isEnabled());
+        run(Command::Save);
+        QVERIFY(m_errors.isEmpty());
         // A strand program's own connection finds the new order once it looks again.
         TDMKELM strand(KelmProgram::Strand);
         TAuftragskopf header;
         QVERIFY(strand.FindOrderByNumber("M" + today, header));
         QCOMPARE(header.ANZ_ELEMENTE, 2);
-        QCOMPARE(Sql("SELECT MESSNR || '|' || STATUS || '|' || ANZ_ELEMENTE || '|' || "
+        QCOMPARE(sql("SELECT MESSNR || '|' || STATUS || '|' || ANZ_ELEMENTE || '|' || "
                      "BT_10A_USED || BT_10B_USED FROM AUFTRAEGE;")
                      .section(' ', -1),
                  "M" + today + "|Angelegt|2|10");
@@ -175,20 +175,20 @@ private slots:
 
     void copyOfFinishedOrder()
     {
-        AddOrder("M01012025", "Beendet User", 500);
+        addOrder("M01012025", "Beendet User", 500);
         Open();
-        Run(Command::Copy);
-        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M01012025-Neu"));
-        QCOMPARE(Field("STATUS").toString(), QStringLiteral("Angelegt"));
-        QCOMPARE(Field("ANZAHLDATENSAETZE").toInt(), 0);
-        QCOMPARE(Field("RESTLAUFZEIT").toDouble(), 500.0);
-        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("MESSNR"));
-        Run(Command::Save);
-        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-        const QString rows = Sql("SELECT COUNT(DISTINCT AUFTRAGKEY) || '|' || COUNT(*) FROM "
+        run(Command::Copy);
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("M01012025-Neu"));
+        QCOMPARE(field("STATUS").toString(), QStringLiteral("Angelegt"));
+        QCOMPARE(field("ANZAHLDATENSAETZE").toInt(), 0);
+        QCOMPARE(field("RESTLAUFZEIT").toDouble(), 500.0);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("MESSNR"));
+        run(Command::Save);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        const QString rows = sql("SELECT COUNT(DISTINCT AUFTRAGKEY) || '|' || COUNT(*) FROM "
                                  "AUFTRAEGE;");
         QVERIFY2(rows.endsWith("2|2"), qPrintable(rows));
-        QVERIFY(Sql("SELECT STATUS || '|' || ANZAHLDATENSAETZE || '|' || RESTLAUFZEIT FROM "
+        QVERIFY(sql("SELECT STATUS || '|' || ANZAHLDATENSAETZE || '|' || RESTLAUFZEIT FROM "
                     "AUFTRAEGE WHERE MESSNR = 'M01012025-Neu';")
                     .endsWith("Angelegt|0|500.00"));
     }
@@ -216,63 +216,63 @@ private slots:
         QFETCH(QString, strand);
         QFETCH(QString, configuration);
         QFETCH(bool, accepted);
-        AddOrder("M1", "Angelegt", 100, strand);
+        addOrder("M1", "Angelegt", 100, strand);
         Open();
-        Pick("GENERATORKONFIG", configuration);
-        QCOMPARE(Field("GENERATORKONFIG").toString(),
+        pick("GENERATORKONFIG", configuration);
+        QCOMPARE(field("GENERATORKONFIG").toString(),
                  accepted ? configuration : QStringLiteral("Vollwelle"));
-        QCOMPARE(errors_.size(), accepted ? 0 : 1);
+        QCOMPARE(m_errors.size(), accepted ? 0 : 1);
         if (!accepted) {
-            QCOMPARE(errors_[0], QStringLiteral("Diese Generatorkonfiguration wird auf<BR>"
-                                                "einem Modulmessplatz nicht unterstützt"));
+            QCOMPARE(m_errors[0], QStringLiteral("Diese Generatorkonfiguration wird auf<BR>"
+                                                 "einem Modulmessplatz nicht unterstützt"));
             // The entry stays for correction.
-            QCOMPARE(Control<QComboBox>("GENERATORKONFIG")->currentText(), configuration);
+            QCOMPARE(control<QComboBox>("GENERATORKONFIG")->currentText(), configuration);
         }
     }
 
     void strandChangeIsChecked()
     {
-        AddOrder("M1", "Angelegt", 100, "DRUX10_3");
+        addOrder("M1", "Angelegt", 100, "DRUX10_3");
         Open();
-        Pick("GENERATORKONFIG", "neg. DC geglättet");
-        QVERIFY(errors_.isEmpty());
-        Pick("STRANG", "DRUX10_1");
-        QCOMPARE(errors_.size(), 1);
-        QCOMPARE(Field("STRANG").toString(), QStringLiteral("DRUX10_3"));
-        Pick("STRANG", "DRUX10_4");
-        QCOMPARE(Field("STRANG").toString(), QStringLiteral("DRUX10_4"));
-        Run(Command::Save);
-        QVERIFY(Sql("SELECT STRANG || '|' || GENERATORKONFIG FROM AUFTRAEGE;")
+        pick("GENERATORKONFIG", "neg. DC geglättet");
+        QVERIFY(m_errors.isEmpty());
+        pick("STRANG", "DRUX10_1");
+        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(field("STRANG").toString(), QStringLiteral("DRUX10_3"));
+        pick("STRANG", "DRUX10_4");
+        QCOMPARE(field("STRANG").toString(), QStringLiteral("DRUX10_4"));
+        run(Command::Save);
+        QVERIFY(sql("SELECT STRANG || '|' || GENERATORKONFIG FROM AUFTRAEGE;")
                     .endsWith(QStringLiteral("DRUX10_4|neg. DC geglättet")));
     }
 
     void numericFieldsClamp()
     {
-        AddOrder("M1", "Freigegeben");
+        addOrder("M1", "Freigegeben");
         Open();
-        Type("DAUER_GESAMT_STD", "3000");
-        QCOMPARE(Field("DAUER_GESAMT_STD").toInt(), 2000);
-        QCOMPARE(Field("RESTLAUFZEIT").toDouble(), 2000.0); // follows the total duration
-        Type("DAUER_GESAMT_STD", "0");
-        QCOMPARE(Field("DAUER_GESAMT_STD").toInt(), 1);
-        Type("PROZ_AUFDRUCK", "150");
-        QCOMPARE(Field("PROZ_AUFDRUCK").toDouble(), 100.0);
-        Type("SPEICHERFREQ_1_MIN", "");
-        QCOMPARE(Field("SPEICHERFREQ_1_MIN").toInt(), 1);
-        Type("U_AUFDRUCK", "");
-        QCOMPARE(Field("U_AUFDRUCK").toDouble(), 0.0);
+        type("DAUER_GESAMT_STD", "3000");
+        QCOMPARE(field("DAUER_GESAMT_STD").toInt(), 2000);
+        QCOMPARE(field("RESTLAUFZEIT").toDouble(), 2000.0); // follows the total duration
+        type("DAUER_GESAMT_STD", "0");
+        QCOMPARE(field("DAUER_GESAMT_STD").toInt(), 1);
+        type("PROZ_AUFDRUCK", "150");
+        QCOMPARE(field("PROZ_AUFDRUCK").toDouble(), 100.0);
+        type("SPEICHERFREQ_1_MIN", "");
+        QCOMPARE(field("SPEICHERFREQ_1_MIN").toInt(), 1);
+        type("U_AUFDRUCK", "");
+        QCOMPARE(field("U_AUFDRUCK").toDouble(), 0.0);
         // Letters never reach a numeric field.
-        Type("I_RM_SUM_MAX", "abc");
-        QCOMPARE(Field("I_RM_SUM_MAX").toDouble(), 0.0);
-        Type("R_THJC", "0,12345");
-        QCOMPARE(Field("R_THJC").toDouble(), 0.1235);
+        type("I_RM_SUM_MAX", "abc");
+        QCOMPARE(field("I_RM_SUM_MAX").toDouble(), 0.0);
+        type("R_THJC", "0,12345");
+        QCOMPARE(field("R_THJC").toDouble(), 0.1235);
         // The derived values follow the entries.
-        Type("U_AUFDRUCK", "1600");
-        Type("PROZ_AUFDRUCK", "80");
-        QCOMPARE(Field("U_S").toDouble(), 1280.0);
-        Run(Command::Save);
+        type("U_AUFDRUCK", "1600");
+        type("PROZ_AUFDRUCK", "80");
+        QCOMPARE(field("U_S").toDouble(), 1280.0);
+        run(Command::Save);
         QCOMPARE(
-            Sql("SELECT DAUER_GESAMT_STD || '|' || RESTLAUFZEIT || '|' || "
+            sql("SELECT DAUER_GESAMT_STD || '|' || RESTLAUFZEIT || '|' || "
                 "CAST(PROZ_AUFDRUCK AS INTEGER) || '|' || CAST(U_S AS INTEGER) FROM AUFTRAEGE;")
                 .section(' ', -1),
             QStringLiteral("1|1.00|80|1280"));
@@ -287,158 +287,158 @@ private slots:
     void deleteAsks()
     {
         QFETCH(bool, yes);
-        AddOrder("M1", "Beendet Anlage");
-        AddOrder("M2", "Angelegt");
+        addOrder("M1", "Beendet Anlage");
+        addOrder("M2", "Angelegt");
         const QString key =
-            Sql("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'M1';").section(' ', -1);
-        db_->isql(QStringLiteral("INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR) VALUES "
-                                 "(%1, CURRENT_TIMESTAMP, 1); INSERT INTO MESSDATEN (AUFTRAGKEY, "
-                                 "ZEITPUNKT, SATZNR) VALUES (%1, CURRENT_TIMESTAMP, 2); COMMIT;")
-                      .arg(key));
+            sql("SELECT AUFTRAGKEY FROM AUFTRAEGE WHERE MESSNR = 'M1';").section(' ', -1);
+        m_db->isql(QStringLiteral("INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR) VALUES "
+                                  "(%1, CURRENT_TIMESTAMP, 1); INSERT INTO MESSDATEN (AUFTRAGKEY, "
+                                  "ZEITPUNKT, SATZNR) VALUES (%1, CURRENT_TIMESTAMP, 2); COMMIT;")
+                       .arg(key));
         Open();
-        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M1"));
-        deleteAnswer_ = yes;
-        Run(Command::Delete);
-        QCOMPARE(deleteQuestions_, 1);
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith(yes ? "1" : "2"));
-        QVERIFY(Sql("SELECT COUNT(*) FROM MESSDATEN;").endsWith(yes ? "0" : "2"));
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("M1"));
+        m_deleteAnswer = yes;
+        run(Command::Delete);
+        QCOMPARE(m_deleteQuestions, 1);
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith(yes ? "1" : "2"));
+        QVERIFY(sql("SELECT COUNT(*) FROM MESSDATEN;").endsWith(yes ? "0" : "2"));
     }
 
     void runningOrderIsReadOnly()
     {
-        AddOrder("M1", "Versuch läuft");
+        addOrder("M1", "Versuch läuft");
         Open();
-        QVERIFY(!w_->CommandAction(Command::Delete)->isVisible());
-        Type("BAUELEMENT", "Anders");
-        Control<QCheckBox>("TEMP_KORREKTUR")->click();
-        Type("DAUER_GESAMT_STD", "7");
-        QVERIFY(!w_->Editor().Editing());
-        QVERIFY(Field("BAUELEMENT").isNull());
-        QCOMPARE(Field("TEMP_KORREKTUR").toInt(), 0);
-        QCOMPARE(Field("DAUER_GESAMT_STD").toInt(), 500);
-        QVERIFY(!Control<QCheckBox>("TEMP_KORREKTUR")->isChecked());
+        QVERIFY(!m_w->commandAction(Command::Delete)->isVisible());
+        type("BAUELEMENT", "Anders");
+        control<QCheckBox>("TEMP_KORREKTUR")->click();
+        type("DAUER_GESAMT_STD", "7");
+        QVERIFY(!m_w->editor().editing());
+        QVERIFY(field("BAUELEMENT").isNull());
+        QCOMPARE(field("TEMP_KORREKTUR").toInt(), 0);
+        QCOMPARE(field("DAUER_GESAMT_STD").toInt(), 500);
+        QVERIFY(!control<QCheckBox>("TEMP_KORREKTUR")->isChecked());
         // The edit command still works.
-        Run(Command::Edit);
-        QVERIFY(w_->Editor().Editing());
-        Type("BAUELEMENT", "Anders");
-        QCOMPARE(Field("BAUELEMENT").toString(), QStringLiteral("Anders"));
-        Run(Command::Cancel);
+        run(Command::Edit);
+        QVERIFY(m_w->editor().editing());
+        type("BAUELEMENT", "Anders");
+        QCOMPARE(field("BAUELEMENT").toString(), QStringLiteral("Anders"));
+        run(Command::Cancel);
     }
 
     void rampAndJedecBoxes()
     {
-        AddOrder("M1", "Angelegt");
+        addOrder("M1", "Angelegt");
         Open();
-        QVERIFY(!Control<NumberEdit>("SPANNUNGSRAMPE_V_S")->isEnabled());
-        QVERIFY(!Control<NumberEdit>("ABSCHALT_TEMP")->isEnabled());
-        Control<QCheckBox>("SPANNUNGSRAMPE")->click();
-        QVERIFY(Control<NumberEdit>("SPANNUNGSRAMPE_V_S")->isEnabled());
-        Type("SPANNUNGSRAMPE_V_S", "20");
-        Control<QCheckBox>("ABSCHALTEN_JEDEC")->click();
-        QVERIFY(Control<NumberEdit>("ABSCHALT_TEMP")->isEnabled());
-        Type("ABSCHALT_TEMP", "10");
-        QCOMPARE(Field("ABSCHALT_TEMP").toDouble(), 25.0);
-        Run(Command::Save);
-        QVERIFY(Sql("SELECT SPANNUNGSRAMPE || '|' || SPANNUNGSRAMPE_V_S || '|' || "
+        QVERIFY(!control<NumberEdit>("SPANNUNGSRAMPE_V_S")->isEnabled());
+        QVERIFY(!control<NumberEdit>("ABSCHALT_TEMP")->isEnabled());
+        control<QCheckBox>("SPANNUNGSRAMPE")->click();
+        QVERIFY(control<NumberEdit>("SPANNUNGSRAMPE_V_S")->isEnabled());
+        type("SPANNUNGSRAMPE_V_S", "20");
+        control<QCheckBox>("ABSCHALTEN_JEDEC")->click();
+        QVERIFY(control<NumberEdit>("ABSCHALT_TEMP")->isEnabled());
+        type("ABSCHALT_TEMP", "10");
+        QCOMPARE(field("ABSCHALT_TEMP").toDouble(), 25.0);
+        run(Command::Save);
+        QVERIFY(sql("SELECT SPANNUNGSRAMPE || '|' || SPANNUNGSRAMPE_V_S || '|' || "
                     "ABSCHALTEN_JEDEC || '|' || ABSCHALT_TEMP FROM AUFTRAEGE;")
                     .contains(QRegularExpression("1\\|20(\\.0+)?\\|1\\|25")));
     }
 
     void closePostsAndCancelDiscards()
     {
-        AddOrder("M1", "Angelegt");
+        addOrder("M1", "Angelegt");
         Open();
-        Type("PELLET", "Diode");
-        Run(Command::Cancel);
-        QVERIFY(Field("PELLET").isNull());
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE WHERE PELLET IS NULL;").endsWith("1"));
-        Type("PELLET", "Diode");
-        Run(Command::Close);
-        QVERIFY(!w_->isVisible());
-        QVERIFY(Sql("SELECT PELLET FROM AUFTRAEGE;").endsWith("Diode"));
+        type("PELLET", "Diode");
+        run(Command::Cancel);
+        QVERIFY(field("PELLET").isNull());
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE WHERE PELLET IS NULL;").endsWith("1"));
+        type("PELLET", "Diode");
+        run(Command::Close);
+        QVERIFY(!m_w->isVisible());
+        QVERIFY(sql("SELECT PELLET FROM AUFTRAEGE;").endsWith("Diode"));
     }
 
     void badInput()
     {
-        AddOrder("M1", "Angelegt");
+        addOrder("M1", "Angelegt");
         Open();
         // A long comment is cut at the column width, never refused half-way.
-        Run(Command::Edit);
-        Control<QPlainTextEdit>("KOMMENTAR")->setPlainText(QString(2500, QChar(0xe4)));
-        Run(Command::Save);
-        QVERIFY(errors_.isEmpty());
-        QVERIFY(Sql("SELECT CHAR_LENGTH(KOMMENTAR) FROM AUFTRAEGE;").endsWith("2000"));
+        run(Command::Edit);
+        control<QPlainTextEdit>("KOMMENTAR")->setPlainText(QString(2500, QChar(0xe4)));
+        run(Command::Save);
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(sql("SELECT CHAR_LENGTH(KOMMENTAR) FROM AUFTRAEGE;").endsWith("2000"));
 
         // Quotes and umlauts in a number are stored as typed.
-        Run(Command::New);
-        Type("MESSNR", "M'Ä\"ö;--");
-        Run(Command::Save);
-        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE WHERE MESSNR = 'M''Ä\"ö;--';").endsWith("1"));
+        run(Command::New);
+        type("MESSNR", "M'Ä\"ö;--");
+        run(Command::Save);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE WHERE MESSNR = 'M''Ä\"ö;--';").endsWith("1"));
 
         // A character the database's character set lacks: a clear message, no row.
-        Run(Command::New);
-        Type("MESSNR", QStringLiteral("M\u0141"));
-        Run(Command::Save);
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY2(errors_[0].startsWith("Satz konnte nicht eingefügt werden") &&
-                     errors_[0].contains("WIN1252"),
-                 qPrintable(errors_[0]));
-        QVERIFY(w_->Editor().Inserting());
-        Run(Command::Cancel);
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
-        errors_.clear();
+        run(Command::New);
+        type("MESSNR", QStringLiteral("M\u0141"));
+        run(Command::Save);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].startsWith("Satz konnte nicht eingefügt werden") &&
+                     m_errors[0].contains("WIN1252"),
+                 qPrintable(m_errors[0]));
+        QVERIFY(m_w->editor().inserting());
+        run(Command::Cancel);
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
+        m_errors.clear();
 
         // A number that exists already (in any letter case) is refused with a message and
         // the new order stays for correction.
-        Run(Command::New);
-        Type("MESSNR", "m1");
-        Run(Command::Save);
-        QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_[0].contains("m1"));
-        QVERIFY(w_->Editor().Inserting());
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
-        Type("MESSNR", "M3");
-        Run(Command::Save);
-        QVERIFY(!w_->Editor().Editing());
-        QVERIFY(Sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("3"));
+        run(Command::New);
+        type("MESSNR", "m1");
+        run(Command::Save);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(m_errors[0].contains("m1"));
+        QVERIFY(m_w->editor().inserting());
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
+        type("MESSNR", "M3");
+        run(Command::Save);
+        QVERIFY(!m_w->editor().editing());
+        QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("3"));
     }
 
     void computeAndReload()
     {
-        AddOrder("M1", "Versuch läuft");
-        AddOrder("M2", "Angelegt");
-        db_->isql("UPDATE AUFTRAEGE SET U_AUFDRUCK = 1600, PROZ_AUFDRUCK = 80, I_RM_MAX = 50, "
-                  "R_THJC = 0.1, T_VJ = 125, PELLET = 'diode'; COMMIT;");
+        addOrder("M1", "Versuch läuft");
+        addOrder("M2", "Angelegt");
+        m_db->isql("UPDATE AUFTRAEGE SET U_AUFDRUCK = 1600, PROZ_AUFDRUCK = 80, I_RM_MAX = 50, "
+                   "R_THJC = 0.1, T_VJ = 125, PELLET = 'diode'; COMMIT;");
         Open();
-        Run(Command::Next);
-        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M2"));
-        QVERIFY(Field("U_S").isNull()); // browsing computes nothing
-        Run(Command::Compute);
-        QVERIFY(w_->Editor().Editing());
-        QCOMPARE(Field("U_S").toDouble(), 1280.0);
-        QCOMPARE(Field("T_C").toDouble(), 123.4);
-        Run(Command::Save);
+        run(Command::Next);
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("M2"));
+        QVERIFY(field("U_S").isNull()); // browsing computes nothing
+        run(Command::Compute);
+        QVERIFY(m_w->editor().editing());
+        QCOMPARE(field("U_S").toDouble(), 1280.0);
+        QCOMPARE(field("T_C").toDouble(), 123.4);
+        run(Command::Save);
         // Another program adds an order; reloading shows it and stays on the current one.
-        AddOrder("M0", "Angelegt");
-        Run(Command::Reload);
-        QCOMPARE(w_->OrderList()->model()->rowCount(), 3);
-        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("M2"));
-        QCOMPARE(Field("T_C").toDouble(), 123.4);
+        addOrder("M0", "Angelegt");
+        run(Command::Reload);
+        QCOMPARE(m_w->orderList()->model()->rowCount(), 3);
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("M2"));
+        QCOMPARE(field("T_C").toDouble(), 123.4);
     }
 
     void listColumnsAndSorting()
     {
-        AddOrder("B2", "Angelegt", 300);
-        AddOrder("A1", "Freigegeben", 1000);
-        AddOrder("C3", "Angelegt", 20);
+        addOrder("B2", "Angelegt", 300);
+        addOrder("A1", "Freigegeben", 1000);
+        addOrder("C3", "Angelegt", 20);
         Open();
-        QTableView* list = w_->OrderList();
+        QTableView* list = m_w->orderList();
         QHeaderView* h = list->horizontalHeader();
         auto* m = list->model();
-        const int number = ListColumn("Mess-Nr."), total = ListColumn("Gesamtdauer");
+        const int number = listColumn("Mess-Nr."), total = listColumn("Gesamtdauer");
         QVERIFY(number >= 0 && total >= 0);
-        QVERIFY(list->isColumnHidden(ListColumn("Pfad")));
+        QVERIFY(list->isColumnHidden(listColumn("Pfad")));
         QCOMPARE(h->visualIndex(number), 0);
         QCOMPARE(m->index(0, number).data().toString(), QStringLiteral("A1"));
         QCOMPARE(m->index(0, total).data().toString(), QStringLiteral("1000 h"));
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(m->index(2, total).data().toString(), QStringLiteral("1000 h"));
         // Selecting a row makes it the current order.
         list->selectRow(2);
-        QCOMPARE(Field("MESSNR").toString(), QStringLiteral("A1"));
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("A1"));
     }
 };
 

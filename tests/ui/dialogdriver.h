@@ -10,13 +10,13 @@
 
 // Polls until the dialog is up and active, acts on it, and closes it if it is still open, so
 // a failed check never leaves a test hanging in a modal loop. Call it before opening the dialog.
-inline void WhenDialogOpen(std::function<void(TFoEingabe*)> act)
+inline void whenDialogOpen(std::function<void(TFoEingabe*)> act)
 {
     auto* poll = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
-        TFoEingabe* d = TFoEingabe::Current();
+        TFoEingabe* d = TFoEingabe::current();
         const bool ready = d && QApplication::activeWindow() == d;
         if (!ready && started->elapsed() < 5000)
             return;
@@ -26,7 +26,7 @@ inline void WhenDialogOpen(std::function<void(TFoEingabe*)> act)
             return;
         if (ready)
             act(d);
-        if (TFoEingabe::Current() == d)
+        if (TFoEingabe::current() == d)
             d->reject();
     });
     poll->start(5);

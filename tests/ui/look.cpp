@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("error");
     MsgSettings s;
     s.hideMs = 600000;
-    TFoMsg::Controller().SetSettings(s);
+    TFoMsg::controller().setSettings(s);
 
     // The operator's window behind the messages; its line edit keeps the focus.
     QWidget backdrop;

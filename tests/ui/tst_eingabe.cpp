@@ -13,7 +13,7 @@ namespace
 
 enum Op { YesNo, NoYes, Notice };
 
-bool Ask(int op, const QString& text)
+bool ask(int op, const QString& text)
 {
     switch (op) {
     case YesNo:
@@ -26,7 +26,7 @@ bool Ask(int op, const QString& text)
     }
 }
 
-void Press(QWidget* target, const QString& action)
+void press(QWidget* target, const QString& action)
 {
     for (const QString& step : action.split(QLatin1Char(' '))) {
         QWidget* focus = target->focusWidget() ? target->focusWidget() : target;
@@ -71,14 +71,14 @@ void TestEingabe::answers()
     QFETCH(bool, result);
     QFETCH(bool, staysOpen);
     bool open = false;
-    WhenDialogOpen([&](TFoEingabe* d) {
-        Press(d, action);
+    whenDialogOpen([&](TFoEingabe* d) {
+        press(d, action);
         QTest::qWait(10);
-        open = TFoEingabe::Current() == d && d->isVisible();
+        open = TFoEingabe::current() == d && d->isVisible();
     });
-    QCOMPARE(Ask(op, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden")), result);
+    QCOMPARE(ask(op, QStringLiteral("Soll dieser Auftrag wirklich gelöscht werden")), result);
     QCOMPARE(open, staysOpen);
-    QVERIFY(!TFoEingabe::Current());
+    QVERIFY(!TFoEingabe::current());
 }
 
 void TestEingabe::captionsAndDefaults_data()
@@ -102,7 +102,7 @@ void TestEingabe::captionsAndDefaults()
     QFETCH(bool, okIsDefault);
     QString seenTitle, escCaption, seenOk;
     bool seenEscVisible = false, okDefault = false, okFocus = false, modal = false, onTop = false;
-    WhenDialogOpen([&](TFoEingabe* d) {
+    whenDialogOpen([&](TFoEingabe* d) {
         seenTitle = d->windowTitle();
         escCaption = d->ESCBtn()->text();
         seenEscVisible = d->ESCBtn()->isVisible();
@@ -112,7 +112,7 @@ void TestEingabe::captionsAndDefaults()
         modal = d->windowModality() == Qt::ApplicationModal;
         onTop = d->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     });
-    Ask(op, QStringLiteral("Text"));
+    ask(op, QStringLiteral("Text"));
     QCOMPARE(seenTitle, title);
     QCOMPARE(escCaption, QStringLiteral("&Nein"));
     QCOMPARE(seenEscVisible, escVisible);
@@ -143,7 +143,7 @@ void TestEingabe::sizesToText()
     QPoint labelPos;
     QRect esc, ok, frame;
     QString shown;
-    WhenDialogOpen([&](TFoEingabe* d) {
+    whenDialogOpen([&](TFoEingabe* d) {
         client = d->size();
         label = d->Label1()->size();
         labelPos = d->Label1()->pos();
@@ -201,7 +201,7 @@ void TestEingabe::staysOnScreen()
     QFETCH(QPoint, expected);
     QFETCH(QSize, client);
     const EingabeLayout l =
-        EingabeLayout::Compute(label, start, QMargins(2, 20, 2, 2), QRect(0, 0, 1600, 1000));
+        EingabeLayout::compute(label, start, QMargins(2, 20, 2, 2), QRect(0, 0, 1600, 1000));
     QCOMPARE(l.client, client);
     QCOMPARE(l.framePos, expected);
     QCOMPARE(l.buttonTop, client.height() - 45);

@@ -26,28 +26,28 @@ struct FakeView : MsgView {
     QStringList* events;
 
     explicit FakeView(QStringList* log) : events(log) {}
-    QSize Size() const override { return size; }
-    QPoint Pos() const override { return pos; }
-    QRect ScreenRect() const override { return screen; }
-    void Move(const QPoint& p) override { pos = p; }
-    void SetContent(MsgKind k, const QString& t) override
+    QSize windowSize() const override { return size; }
+    QPoint windowPos() const override { return pos; }
+    QRect screenRect() const override { return screen; }
+    void moveWindow(const QPoint& p) override { pos = p; }
+    void setContent(MsgKind k, const QString& t) override
     {
         kind = k;
         text = t;
     }
-    void ShowFront() override
+    void showFront() override
     {
         shown = true;
         events->append(QStringLiteral("front"));
     }
-    void HideWindow() override { shown = false; }
-    void CloseWindow() override
+    void hideWindow() override { shown = false; }
+    void closeWindow() override
     {
         shown = false;
         closed = true;
     }
-    bool IsShown() const override { return shown; }
-    void SetStayOnTop() override { stayOnTop = true; }
+    bool isShown() const override { return shown; }
+    void setStayOnTop() override { stayOnTop = true; }
 };
 
 struct Rig {
@@ -62,12 +62,12 @@ struct Rig {
               },
               s)
     {
-        controller.SetRaiseInputDialog([this] { events.append(QStringLiteral("dialog")); });
+        controller.setRaiseInputDialog([this] { events.append(QStringLiteral("dialog")); });
     }
-    FakeView& view() { return *static_cast<FakeView*>(controller.View()); }
+    FakeView& view() { return *static_cast<FakeView*>(controller.view()); }
 };
 
-MsgSettings Fast(int hideMs = 60)
+MsgSettings fast(int hideMs = 60)
 {
     MsgSettings s;
     s.hideMs = hideMs;
@@ -78,12 +78,12 @@ MsgSettings Fast(int hideMs = 60)
 
 void TestMsgLogic::init()
 {
-    SetAppClosing(false);
+    setAppClosing(false);
 }
 
 void TestMsgLogic::cleanup()
 {
-    SetAppClosing(false);
+    setAppClosing(false);
 }
 
 void TestMsgLogic::placesByKind_data()
@@ -115,7 +115,7 @@ void TestMsgLogic::placesByKind()
     QFETCH(QList<int>, keys);
     QFETCH(int, kind);
     QFETCH(QPoint, expected);
-    MsgSettings s = Fast();
+    MsgSettings s = fast();
     s.x = keys[0];
     s.y = keys[1];
     s.x1 = keys[2];
@@ -130,14 +130,14 @@ void TestMsgLogic::placesByKind()
 void TestMsgLogic::readsSettingsOfSectionProgramm()
 {
     QTemporaryDir dir;
-    const QString previous = IniFilePath();
+    const QString previous = iniFilePath();
     const QString ini = dir.filePath(QStringLiteral("TESMARIN.INI"));
     QFile f(ini);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[PROGRAMM]\r\nFehlermeldezeit=150\r\nFehlerAnzeige_Y=100\r\nFehlerAnzeige_X2=abc\r\n");
     f.close();
-    IniSetFilePath(ini);
-    const MsgSettings s = MsgSettings::Read();
+    iniSetFilePath(ini);
+    const MsgSettings s = MsgSettings::read();
     IniClose();
     QCOMPARE(s.hideMs, 150);
     QCOMPARE(s.x, 0);
@@ -149,12 +149,12 @@ void TestMsgLogic::readsSettingsOfSectionProgramm()
     const QByteArray written = f.readAll();
     for (const char* key : {"FehlerAnzeige_X=0", "FehlerAnzeige_X1=0", "FehlerAnzeige_X2=0"})
         QVERIFY2(written.contains(key), key);
-    IniSetFilePath(previous);
+    iniSetFilePath(previous);
 }
 
 void TestMsgLogic::showsMarkupBreaksAsLines()
 {
-    Rig rig(Fast());
+    Rig rig(fast());
     rig.controller.ShowError(QStringLiteral("Datei<br>wird erzeugt.<BR>Bitte<bR>warten"));
     QCOMPARE(rig.view().text, QStringLiteral("Datei\nwird erzeugt.\nBitte\nwarten"));
     QCOMPARE(rig.view().kind, MsgKind::Error);
@@ -165,7 +165,7 @@ void TestMsgLogic::showsMarkupBreaksAsLines()
 
 void TestMsgLogic::laterNoticeReplacesErrorAndRestartsHiding()
 {
-    Rig rig(Fast(900));
+    Rig rig(fast(900));
     QElapsedTimer clock;
     rig.controller.ShowError(QStringLiteral("Fehler"));
     clock.start();
@@ -182,16 +182,16 @@ void TestMsgLogic::laterNoticeReplacesErrorAndRestartsHiding()
         QVERIFY(rig.view().shown);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view().shown, 3000);
     QVERIFY(sinceNotice.elapsed() >= 890);
-    QVERIFY(!rig.controller.TimerRunning());
+    QVERIFY(!rig.controller.timerRunning());
 }
 
 void TestMsgLogic::systemNoticeComesBackAfterError()
 {
-    Rig rig(Fast());
-    const QString export_ = QStringLiteral("C:/x.xls<br>wird erzeugt.<br>Bitte etwas Geduld.");
-    rig.controller.ShowSystemNotice(export_);
+    Rig rig(fast());
+    const QString m_export = QStringLiteral("C:/x.xls<br>wird erzeugt.<br>Bitte etwas Geduld.");
+    rig.controller.ShowSystemNotice(m_export);
     QCOMPARE(rig.view().kind, MsgKind::System);
-    QVERIFY(!rig.controller.TimerRunning());
+    QVERIFY(!rig.controller.timerRunning());
     rig.controller.ShowError(QStringLiteral("Satz konnte nicht eingefügt werden"));
     QCOMPARE(rig.view().kind, MsgKind::Error);
     QTRY_COMPARE(rig.view().kind, MsgKind::System);
@@ -205,7 +205,7 @@ void TestMsgLogic::systemNoticeComesBackAfterError()
 
 void TestMsgLogic::clearWhileErrorShowsLeavesErrorUntilHidden()
 {
-    Rig rig(Fast(150));
+    Rig rig(fast(150));
     rig.controller.ShowSystemNotice(QStringLiteral("Export"));
     rig.controller.ShowError(QStringLiteral("Fehler"));
     rig.controller.ClearSystemNotice();
@@ -219,37 +219,37 @@ void TestMsgLogic::clearWhileErrorShowsLeavesErrorUntilHidden()
 
 void TestMsgLogic::clearHidesIdleSystemNotice()
 {
-    Rig rig(Fast());
+    Rig rig(fast());
     rig.controller.ClearSystemNotice(); // before any window: nothing to do
-    QVERIFY(!rig.controller.View());
+    QVERIFY(!rig.controller.view());
     rig.controller.ShowSystemNotice(QStringLiteral("Export"));
     rig.controller.ClearSystemNotice();
     QVERIFY(!rig.view().shown);
-    QVERIFY(rig.controller.PendingSystemNotice().isEmpty());
+    QVERIFY(rig.controller.pendingSystemNotice().isEmpty());
 }
 
 void TestMsgLogic::clickHidesButPendingNoticeStillReturns()
 {
-    Rig rig(Fast(150));
+    Rig rig(fast(150));
     rig.controller.ShowSystemNotice(QStringLiteral("Export"));
     rig.controller.ShowError(QStringLiteral("Fehler"));
-    rig.controller.Clicked();
+    rig.controller.clicked();
     QVERIFY(!rig.view().shown);
-    QVERIFY(!rig.controller.TimerRunning());
+    QVERIFY(!rig.controller.timerRunning());
     QTRY_VERIFY(rig.view().shown);
     QCOMPARE(rig.view().kind, MsgKind::System);
 }
 
 void TestMsgLogic::keepFlagsStopHiding()
 {
-    Rig rig(Fast(40));
+    Rig rig(fast(40));
     rig.controller.ShowError(QStringLiteral("bleibt"), 0, true);
-    QVERIFY(!rig.controller.TimerRunning());
+    QVERIFY(!rig.controller.timerRunning());
     QTest::qWait(150);
     QVERIFY(rig.view().shown);
     rig.controller.ShowNotice(QStringLiteral("bleibt oben"), true);
     QVERIFY(rig.view().stayOnTop);
-    QVERIFY(!rig.controller.TimerRunning());
+    QVERIFY(!rig.controller.timerRunning());
     QTest::qWait(150);
     QVERIFY(rig.view().shown);
     QCOMPARE(rig.view().kind, MsgKind::Notice);
@@ -257,22 +257,22 @@ void TestMsgLogic::keepFlagsStopHiding()
 
 void TestMsgLogic::nothingWhileAppClosing()
 {
-    Rig rig(Fast());
-    SetAppClosing(true);
+    Rig rig(fast());
+    setAppClosing(true);
     rig.controller.ShowError(QStringLiteral("Fehler"));
     rig.controller.ShowNotice(QStringLiteral("Hinweis"));
     rig.controller.ShowSystemNotice(QStringLiteral("Export"));
-    QVERIFY(!rig.controller.View());
+    QVERIFY(!rig.controller.view());
     QVERIFY(rig.events.isEmpty());
-    QVERIFY(rig.controller.PendingSystemNotice().isEmpty());
+    QVERIFY(rig.controller.pendingSystemNotice().isEmpty());
 }
 
 void TestMsgLogic::tickWhileClosingClosesWindow()
 {
-    Rig rig(Fast(80));
+    Rig rig(fast(80));
     rig.controller.ShowSystemNotice(QStringLiteral("Export"));
     rig.controller.ShowError(QStringLiteral("Fehler"));
-    SetAppClosing(true);
+    setAppClosing(true);
     QTRY_VERIFY(rig.view().closed);
     QTest::qWait(150);
     QVERIFY(!rig.view().shown); // the pending system notice does not come back

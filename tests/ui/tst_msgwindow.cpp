@@ -22,9 +22,9 @@
 namespace
 {
 
-TFoMsg* Window()
+TFoMsg* window()
 {
-    return dynamic_cast<TFoMsg*>(TFoMsg::Controller().View());
+    return dynamic_cast<TFoMsg*>(TFoMsg::controller().view());
 }
 
 // Counts raise requests a window receives, in order across windows.
@@ -42,23 +42,23 @@ struct RaiseLog : QObject {
 
 void TestMsgWindow::init()
 {
-    SetAppClosing(false);
+    setAppClosing(false);
     MsgSettings s;
     s.hideMs = 100;
-    TFoMsg::Controller().SetSettings(s);
+    TFoMsg::controller().setSettings(s);
 }
 
 void TestMsgWindow::cleanup()
 {
     TFoMsg::ClearSystemNotice();
-    if (Window())
-        Window()->hide();
+    if (window())
+        window()->hide();
 }
 
 void TestMsgWindow::hasDesignSizeAndLooks()
 {
     TFoMsg::ShowError(QStringLiteral("Satz konnte nicht eingefügt werden"));
-    TFoMsg* w = Window();
+    TFoMsg* w = window();
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->size(), QSize(739, 171));
@@ -85,7 +85,7 @@ void TestMsgWindow::hasDesignSizeAndLooks()
 void TestMsgWindow::breaksLinesOfMarkup()
 {
     TFoMsg::ShowError(QStringLiteral("Erste<br>Zweite"));
-    QLabel* label = Window()->MsgLabel();
+    QLabel* label = window()->MsgLabel();
     QCOMPARE(label->text(), QStringLiteral("Erste\nZweite"));
     const int twoLines = label->sizeHint().height();
     TFoMsg::ShowError(QStringLiteral("Erste Zweite"));
@@ -104,9 +104,9 @@ void TestMsgWindow::neverTakesFocus()
     TFoMsg::ShowError(QStringLiteral("Fehler"));
     TFoMsg::ShowSystemNotice(QStringLiteral("Export"));
     // What keeps the platform from activating it; offscreen activates every window regardless.
-    QVERIFY(Window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QVERIFY(Window()->testAttribute(Qt::WA_ShowWithoutActivating));
-    QCOMPARE(Window()->focusPolicy(), Qt::NoFocus);
+    QVERIFY(window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(window()->focusPolicy(), Qt::NoFocus);
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     QTest::qWait(50);
@@ -117,25 +117,25 @@ void TestMsgWindow::neverTakesFocus()
 void TestMsgWindow::clickHidesIt()
 {
     TFoMsg::ShowError(QStringLiteral("Fehler"), 0, true);
-    QVERIFY(Window()->isVisible());
-    QTest::mouseClick(Window()->MsgLabel(), Qt::LeftButton);
-    QVERIFY(!Window()->isVisible());
+    QVERIFY(window()->isVisible());
+    QTest::mouseClick(window()->MsgLabel(), Qt::LeftButton);
+    QVERIFY(!window()->isVisible());
 }
 
 void TestMsgWindow::coreMessagesReachTheWindow()
 {
-    InstallUiNotifyHandlers();
+    installUiNotifyHandlers();
     ShowError(QStringLiteral("aus dem Kern"));
-    QVERIFY(Window()->isVisible());
-    QCOMPARE(Window()->Kind(), MsgKind::Error);
-    QCOMPARE(Window()->MsgLabel()->text(), QStringLiteral("aus dem Kern"));
+    QVERIFY(window()->isVisible());
+    QCOMPARE(window()->kind(), MsgKind::Error);
+    QCOMPARE(window()->MsgLabel()->text(), QStringLiteral("aus dem Kern"));
     ShowSystemNotice(QStringLiteral("Export"));
-    QCOMPARE(Window()->Kind(), MsgKind::System);
+    QCOMPARE(window()->kind(), MsgKind::System);
     ClearSystemNotice();
-    QVERIFY(!Window()->isVisible());
+    QVERIFY(!window()->isVisible());
     // Questions from core code open the real dialog.
     QString title;
-    WhenDialogOpen([&](TFoEingabe* d) {
+    whenDialogOpen([&](TFoEingabe* d) {
         title = d->windowTitle();
         d->ESCBtn()->click();
     });
@@ -156,22 +156,22 @@ void TestMsgWindow::coreMessagesReachTheWindow()
             box->accept();
         }
     });
-    ShowMessageBox(BoxKind::Error, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
+    showMessageBox(BoxKind::Error, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(boxTitle, QStringLiteral("Fehler"));
     QCOMPARE(boxText, QStringLiteral("Fehler beim Öffnen von <TESMARIN.INI>"));
-    Notify() = NotifyHandlers{};
+    notify() = NotifyHandlers{};
 }
 
 void TestMsgWindow::neverCoversAnOpenQuestion()
 {
     RaiseLog log;
     TFoMsg::ShowError(QStringLiteral("vorher")); // the window exists from here on
-    Window()->setObjectName(QStringLiteral("msg"));
-    Window()->installEventFilter(&log);
+    window()->setObjectName(QStringLiteral("msg"));
+    window()->installEventFilter(&log);
     QStringList order;
     bool activeAfter = false;
-    WhenDialogOpen([&](TFoEingabe* dialog) {
+    whenDialogOpen([&](TFoEingabe* dialog) {
         dialog->setObjectName(QStringLiteral("dialog"));
         dialog->installEventFilter(&log);
         log.order.clear();
@@ -185,23 +185,23 @@ void TestMsgWindow::neverCoversAnOpenQuestion()
     // Each message is raised first and the question after it, so the question stays on top.
     QCOMPARE(order, (QStringList{"msg", "dialog", "msg", "dialog"}));
     QVERIFY(activeAfter);
-    QVERIFY(!TFoEingabe::Current());
-    Window()->removeEventFilter(&log);
+    QVERIFY(!TFoEingabe::current());
+    window()->removeEventFilter(&log);
 }
 
 void TestMsgWindow::logsMessagesAndDialogs()
 {
-    SetDebugMode(true);
+    setDebugMode(true);
     TFoMsg::ShowError(QStringLiteral("Erste<br>Zweite"));
     TFoMsg::ShowNotice(QStringLiteral("Eingabe nicht verwendbar"));
     TFoMsg::ShowSystemNotice(QStringLiteral("Export<br>läuft"));
-    WhenDialogOpen([](TFoEingabe* d) { d->OKBtn()->click(); });
+    whenDialogOpen([](TFoEingabe* d) { d->OKBtn()->click(); });
     TFoEingabe::AskYesNo(QStringLiteral("Zeile eins\r\nZeile zwei"));
-    LogFlush();
-    SetDebugMode(false);
-    QFile f(LogFilePath());
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(LogFilePath()));
-    const QString log = FromCp1252(f.readAll());
+    logFlush();
+    setDebugMode(false);
+    QFile f(logFilePath());
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(logFilePath()));
+    const QString log = fromCp1252(f.readAll());
     // Category padded to ten characters; line breaks become blanks in the file.
     QVERIFY(log.contains(QStringLiteral(";ErrInfo   ;Erste Zweite\r\n")));
     QVERIFY(log.contains(QStringLiteral(";Info      ;Eingabe nicht verwendbar\r\n")));

@@ -16,7 +16,7 @@ namespace
 QtMessageHandler g_previous = nullptr;
 
 // The offscreen platform cannot stack windows and says so at every raise.
-void DropRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void dropRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (text == QLatin1String("This plugin does not support raise()"))
         return;
@@ -29,7 +29,7 @@ void DropRaiseWarning(QtMsgType type, const QMessageLogContext& context, const Q
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_previous = qInstallMessageHandler(DropRaiseWarning);
+    g_previous = qInstallMessageHandler(dropRaiseWarning);
     // A real start-up in a scratch plant directory: configuration file, paths, log directory.
     QTemporaryDir plant;
     QDir::setCurrent(plant.path());

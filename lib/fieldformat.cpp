@@ -8,7 +8,7 @@
 namespace
 {
 
-QStringList Sections(const QString& pattern)
+QStringList sections(const QString& pattern)
 {
     QStringList out;
     QString cur;
@@ -39,7 +39,7 @@ struct Layout {
     bool hasDigits = false;
 };
 
-QString Unquote(const QString& text)
+QString unquote(const QString& text)
 {
     QString out;
     QChar quote;
@@ -58,7 +58,7 @@ QString Unquote(const QString& text)
     return out;
 }
 
-Layout Parse(const QString& section)
+Layout parse(const QString& section)
 {
     Layout l;
     int first = -1, last = -1;
@@ -83,12 +83,12 @@ Layout Parse(const QString& section)
         }
     }
     if (first < 0) {
-        l.prefix = Unquote(section);
+        l.prefix = unquote(section);
         return l;
     }
     l.hasDigits = true;
-    l.prefix = Unquote(section.left(first));
-    l.suffix = Unquote(section.mid(last + 1));
+    l.prefix = unquote(section.left(first));
+    l.suffix = unquote(section.mid(last + 1));
     bool afterPoint = false;
     for (int i = first; i <= last; ++i) {
         QChar c = section[i];
@@ -108,7 +108,7 @@ Layout Parse(const QString& section)
     return l;
 }
 
-QString Digits(double absValue, const Layout& l)
+QString digits(double absValue, const Layout& l)
 {
     QString text = QString::number(absValue, 'f', l.maxDecimals);
     int point = text.indexOf('.');
@@ -122,36 +122,36 @@ QString Digits(double absValue, const Layout& l)
         intPart.prepend('0');
     if (frac.isEmpty())
         return intPart.isEmpty() ? QStringLiteral("0") : intPart;
-    return intPart + DecimalSeparator() + frac;
+    return intPart + decimalSeparator() + frac;
 }
 
 } // namespace
 
-QString FieldFormat::Format(double value, const QString& pattern)
+QString FieldFormat::format(double value, const QString& pattern)
 {
     if (pattern.isEmpty())
         return QString::number(value, 'g', 15);
-    const QStringList sections = Sections(pattern);
+    const QStringList sections = ::sections(pattern);
     QString section = sections[0];
     bool explicitSign = false;
     if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
         section = sections[1];
         explicitSign = true; // the negative section writes its own sign, if any
     }
-    Layout l = Parse(section);
+    Layout l = parse(section);
     int shown = l.maxDecimals;
     double rounded = std::round(std::fabs(value) * std::pow(10.0, shown)) / std::pow(10.0, shown);
     if (rounded == 0.0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        l = Parse(sections[2]);
+        l = parse(sections[2]);
         explicitSign = true;
     }
     if (!l.hasDigits)
         return l.prefix;
     QString sign = (value < 0 && !explicitSign && rounded != 0.0) ? QStringLiteral("-") : QString();
-    return sign + l.prefix + Digits(std::fabs(value), l) + l.suffix;
+    return sign + l.prefix + digits(std::fabs(value), l) + l.suffix;
 }
 
-int FieldFormat::Decimals(const QString& pattern)
+int FieldFormat::decimals(const QString& pattern)
 {
-    return Parse(Sections(pattern)[0]).maxDecimals;
+    return parse(sections(pattern)[0]).maxDecimals;
 }
