@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     if (!VXInit(argc, argv))
         return 1;
     LoadConfiguration();
-    MsgSettings::Read(); // the message window's keys, as every program's first start writes
+    MsgSettings::read(); // the message window's keys, as every program's first start writes
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Auswertung"));
 
     TDMKELM dm(KelmProgram::Evaluation);

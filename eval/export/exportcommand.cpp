@@ -125,12 +125,12 @@ int RunExportCommand(int argc, char** argv)
 
     // Whatever the start-up or the data module would show in a box goes into the reason.
     QStringList shown;
-    Notify().messageBox = [&shown](BoxKind, const QString& t) { shown << t; };
-    Notify().showError = [&shown](const QString& t) { shown << t; };
-    Notify().showNotice = [](const QString&) {};
-    Notify().showSystemNotice = [](const QString&) {};
-    Notify().clearSystemNotice = [] {};
-    Notify().showNoticeDialog = [&shown](const QString& t) { shown << t; };
+    notify().messageBox = [&shown](BoxKind, const QString& t) { shown << t; };
+    notify().showError = [&shown](const QString& t) { shown << t; };
+    notify().showNotice = [](const QString&) {};
+    notify().showSystemNotice = [](const QString&) {};
+    notify().clearSystemNotice = [] {};
+    notify().showNoticeDialog = [&shown](const QString& t) { shown << t; };
     const auto reason = [&shown] {
         QString t = shown.join(QStringLiteral(" "));
         t.replace(QStringLiteral("<BR>"), QStringLiteral(" "), Qt::CaseInsensitive);
@@ -189,7 +189,7 @@ int RunExportCommand(int argc, char** argv)
             }
         }
     }
-    SetAppClosing(true);
-    LogShutdown();
+    setAppClosing(true);
+    logShutdown();
     return code;
 }

@@ -196,7 +196,7 @@ ExportResult OrderExport::ExportRawDataToCsv(const OrderColumns& columns, const 
 {
     const QStringList fields = rawDataFields();
     const auto sources = sourcesOf(columns, fields);
-    const QChar decimal = DecimalSeparator();
+    const QChar decimal = decimalSeparator();
 
     CsvWriter csv;
     if (!csv.open(fileName) || !csv.writeTitles(fields))

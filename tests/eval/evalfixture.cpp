@@ -44,7 +44,7 @@ int EvalFixture::insertOrder(const QString& database, const OrderSpec& s, QStrin
                         "12.5",
                         "1",
                         "2.5"};
-    const QString out = RunIsql(database, "INSERT INTO AUFTRAEGE (" + cols.join(", ") +
+    const QString out = runIsql(database, "INSERT INTO AUFTRAEGE (" + cols.join(", ") +
                                               ") VALUES (" + vals.join(", ") +
                                               ") RETURNING AUFTRAGKEY; COMMIT;");
     const QRegularExpressionMatch m = QRegularExpression("(\\d+)\\s*$").match(out.trimmed());
@@ -90,7 +90,7 @@ QString EvalFixture::insertRecords(const QString& database, int key, int count, 
             .arg(firstSatz)
             .arg(satzStep)
             .arg(args.join(", "));
-    const QString out = RunIsql(database, sql);
+    const QString out = runIsql(database, sql);
     return out.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
                    out.contains(QLatin1String("Statement failed"))
                ? out
