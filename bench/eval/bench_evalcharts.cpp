@@ -124,22 +124,10 @@ int main(int argc, char** argv)
         program.raw->show();
         program.raw->Rohdatengrid->viewport()->repaint();
         std::printf("raw_open_ms %.1f\n", t.nsecsElapsed() / 1e6);
-        // Our share of the text export: the values of every shown cell, without the writer.
-        t.restart();
-        const RawDataModel& m = *program.raw->model();
-        const auto& cols = RawDataModel::columns();
-        qsizetype chars = 0;
-        for (int row = 0; row < m.rowCount(); ++row)
-            for (size_t col = 0; col < cols.size(); ++col)
-                if (cols[col].shown)
-                    chars += m.exportText(row, int(col)).size();
-        std::printf("values_ms %.1f %lld\n", t.nsecsElapsed() / 1e6, (long long)chars);
         for (bool xls : {false, true}) {
             const QString file = out + (xls ? "/raw.xls" : "/raw.csv");
-            QString error;
             t.restart();
-            const bool ok = xls ? RawDataExport::writeXls(*program.raw->model(), file, error)
-                                : RawDataExport::writeCsv(*program.raw->model(), file, error);
+            const bool ok = program.raw->exportTo(file, xls);
             const double ms = t.nsecsElapsed() / 1e6;
             // The plain write of the same bytes.
             QFile f(file);

@@ -1,6 +1,5 @@
 #include "rawdataexport.h"
 
-#include "csvwriter.h"
 #include "rawdatamodel.h"
 #include "vxinit.h"
 #include "xlswriter.h"
@@ -44,26 +43,6 @@ QString RawDataExport::proposedFileName(const QString& messnr, const QString& ex
     return dir + QLatin1Char('/') + messnr + extension;
 }
 
-bool RawDataExport::writeCsv(const RawDataModel& model, const QString& fileName, QString& error)
-{
-    CsvWriter w;
-    const std::vector<int> shown = shownColumns();
-    bool ok = w.open(fileName) && w.writeTitles(RawDataModel::shownNames());
-    QStringList values;
-    for (int row = 0; ok && row < model.rowCount(); ++row) {
-        values.clear();
-        for (int col : shown)
-            values << model.exportText(row, col);
-        ok = w.writeRecord(values);
-    }
-    ok = ok && w.close();
-    if (!ok) {
-        error = w.errorString();
-        w.cancel();
-    }
-    return ok;
-}
-
 bool RawDataExport::writeXls(const RawDataModel& model, const QString& fileName, QString& error)
 {
     XlsWriter w;
@@ -89,7 +68,7 @@ bool RawDataExport::writeXls(const RawDataModel& model, const QString& fileName,
         w.beginRow();
         for (int col : shown) {
             if (RawDataModel::columns()[size_t(col)].kind == RawDataModel::Kind::Event) {
-                w.addText(model.exportText(row, col));
+                w.addText(model.eventText(row));
                 continue;
             }
             const double v = model.number(row, col);

@@ -1,6 +1,6 @@
 #pragma once
-// The raw data view's two exports of all records: a ";"-separated text file and a
-// spreadsheet, both with the shown columns under their field names.
+// The raw data view's spreadsheet export of all records with the shown columns under their
+// field names (its text export is the order export's raw data CSV).
 #include <QString>
 
 class RawDataModel;
@@ -12,6 +12,5 @@ public:
     static QString proposedFileName(const QString& messnr, const QString& extension);
     // True when the file was written completely; else false with the operator's message in
     // `error` and no file under the name.
-    static bool writeCsv(const RawDataModel& model, const QString& fileName, QString& error);
     static bool writeXls(const RawDataModel& model, const QString& fileName, QString& error);
 };

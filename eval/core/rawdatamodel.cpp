@@ -7,7 +7,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
-#include <charconv>
 #include <cmath>
 
 namespace
@@ -19,7 +18,6 @@ RawDataModel::Column numberColumn(const QString& name, const char* format)
     c.name = name;
     c.format = QString::fromUtf8(format);
     c.numeric = OrderColumns::numericIndex(name);
-    c.decimals = FieldFormat::decimals(c.format);
     return c;
 }
 
@@ -160,33 +158,7 @@ QVariant RawDataModel::headerData(int section, Qt::Orientation orientation, int 
     return QVariant();
 }
 
-QString RawDataModel::exportText(int row, int column) const
+QString RawDataModel::eventText(int row) const
 {
-    const Column& c = columns()[size_t(column)];
-    const OrderColumns& d = m_order.columns();
-    switch (c.kind) {
-    case Kind::Event:
-        return d.ereignis[size_t(row)];
-    case Kind::Stamp:
-        return StampText(d.stampAt(row));
-    case Kind::Key:
-    case Kind::Record:
-        return QString::number(number(row, column));
-    case Kind::Number: {
-        const double v = d.values[size_t(c.numeric)][size_t(row)];
-        if (std::isnan(v))
-            return QString();
-        // Called for every cell of an export: no format parsing, no intermediate texts.
-        char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v == 0.0 ? 0.0 : v,
-                                     std::chars_format::fixed, c.decimals);
-        if (r.ec != std::errc())
-            return FloatToFixedText(v, c.decimals);
-        QString text = QString::fromLatin1(buf, int(r.ptr - buf));
-        if (c.decimals > 0)
-            text[text.size() - c.decimals - 1] = decimalSeparator();
-        return text;
-    }
-    }
-    return QString();
+    return m_order.columns().ereignis[size_t(row)];
 }

@@ -19,7 +19,6 @@ public:
         Kind kind = Kind::Number;
         QString format;    // display format of a number
         int numeric = -1;  // index into OrderColumns::values
-        int decimals = 0;  // of the display format, for exports
     };
     // Role of the plain value (number, text, date and time) behind a cell.
     static constexpr int ValueRole = Qt::UserRole + 1;
@@ -38,9 +37,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The value of a cell as an export writes it: a plain number with the format's decimals
-    // and the process's decimal separator, the event text, or empty for NULL.
-    QString exportText(int row, int column) const;
+    QString eventText(int row) const;
     // Plain number of a cell, NaN for NULL or a text column.
     double number(int row, int column) const;
 

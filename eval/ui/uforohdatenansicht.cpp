@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "evalorder.h"
+#include "orderexport.h"
 #include "rawdataexport.h"
 #include "rawdatamodel.h"
 #include "vxinit.h"
@@ -200,8 +201,14 @@ bool TFoRohdatenansicht::exportTo(const QString& fileName, bool xls)
     ShowSystemNotice(fileName + QStringLiteral("<br>wird erzeugt.<br>Bitte etwas Geduld."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = xls ? RawDataExport::writeXls(*m_model, fileName, error)
-                        : RawDataExport::writeCsv(*m_model, fileName, error);
+    bool ok = false;
+    if (xls) {
+        ok = RawDataExport::writeXls(*m_model, fileName, error);
+    } else {
+        const ExportResult r = OrderExport::ExportRawDataToCsv(m_order.columns(), fileName);
+        ok = r.ok;
+        error = r.error;
+    }
     QApplication::restoreOverrideCursor();
     // Cleared also after a failure: the notice must not go on claiming work in progress.
     ClearSystemNotice();

@@ -11,6 +11,7 @@
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "measurementrow.h"
+#include "orderexport.h"
 #include "orderpicker.h"
 #include "rangeslider.h"
 #include "rawdataexport.h"
@@ -539,6 +540,7 @@ private slots:
         QCOMPARE(RawDataModel::shownNames().mid(0, 3), QStringList({"ZEIT_STD", "EREIGNIS", "T_SOLL"}));
         QCOMPARE(RawDataModel::shownNames().mid(9, 6),
                  QStringList({"T_01", "I_DRM_01A", "I_RRM_01A", "I_DRM_01B", "I_RRM_01B", "T_02"}));
+        QCOMPARE(RawDataModel::shownNames(), OrderExport::rawDataFields()); // grid and CSV agree
         QVERIFY(r->Rohdatengrid->isColumnHidden(0) && r->Rohdatengrid->isColumnHidden(3));
         QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ZEIT_STD"));
         QVERIFY(RawDataExport::proposedFileName("W 1/2", ".xls").endsWith("/Data/W 1/2.xls"));
