@@ -83,12 +83,7 @@ TFOKELMAlle::TFOKELMAlle(EvalOrder& order, TFoSetupAx* axisWindow, ChartEditor* 
     body->addWidget(Achart, 1);
     layout->addLayout(body, 1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("Bearbeiten"), this, &TFOKELMAlle::Bearbeiten1Click);
-    PopupMenu1->addAction(QStringLiteral("Zeitachse zurücksetzen"), this,
-                          [this] { Achart->resetTimeAxis(); });
-    connect(Achart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(Achart->mapToGlobal(p)); });
+    PopupMenu1 = Achart->addChartMenu(this, [this] { Bearbeiten1Click(); });
     connect(Achart, &KelmChart::axisClicked, this, &TFOKELMAlle::AchartClickAxis);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TFOKELMAlle::BitBtn2Click);

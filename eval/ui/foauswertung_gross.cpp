@@ -60,12 +60,7 @@ TFOKELMDetail::TFOKELMDetail(EvalOrder& order, TFoSetupAx* axisWindow, ChartEdit
     layout->addLayout(body, 1);
     ChartListBox1->setChart(Detailchart);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("Bearbeiten"), this, &TFOKELMDetail::Bearbeiten1Click);
-    PopupMenu1->addAction(QStringLiteral("Zeitachse zurücksetzen"), this,
-                          [this] { Detailchart->resetTimeAxis(); });
-    connect(Detailchart, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(Detailchart->mapToGlobal(p)); });
+    PopupMenu1 = Detailchart->addChartMenu(this, [this] { Bearbeiten1Click(); });
     connect(Detailchart, &KelmChart::axisClicked, this, &TFOKELMDetail::DetailchartClickAxis);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TFOKELMDetail::BitBtn2Click);

@@ -4,6 +4,7 @@
 #include "formatticker.h"
 #include "ordercolumns.h"
 
+#include <QMenu>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -385,6 +386,17 @@ QString KelmChart::readOut(const QPoint& pos) const
         }
     }
     return text;
+}
+
+QMenu* KelmChart::addChartMenu(QWidget* owner, std::function<void()> edit)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    menu->addAction(QStringLiteral("Bearbeiten"), owner, std::move(edit));
+    menu->addAction(QStringLiteral("Zeitachse zurücksetzen"), this, &KelmChart::resetTimeAxis);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& p) { menu->exec(mapToGlobal(p)); });
+    return menu;
 }
 
 bool KelmChart::isVerticalAxisClick(KelmChart* chart, QCPAxis* axis, QMouseEvent* event)

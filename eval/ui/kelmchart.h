@@ -7,6 +7,7 @@
 
 #include <qcustomplot.h>
 #include <array>
+#include <functional>
 
 class FormatTicker;
 struct OrderColumns;
@@ -77,6 +78,10 @@ public:
 
     // What the mouse points at: "<hours> h  <series> <device>: <value>", empty when nothing near.
     QString readOut(const QPoint& pos) const;
+
+    // The context menu of a single chart window: "Bearbeiten" runs `edit`, and the way back
+    // to the time axis's own range.
+    QMenu* addChartMenu(QWidget* owner, std::function<void()> edit);
 
     // Left-button click on the left or right axis: the clicks that open the axis window.
     static bool isVerticalAxisClick(KelmChart* chart, QCPAxis* axis, QMouseEvent* event);

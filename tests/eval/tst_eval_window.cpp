@@ -600,6 +600,38 @@ private slots:
         r->hide();
     }
 
+    void zoomReadOutAndAutoRefresh()
+    {
+        choose("E-VOLL");
+        KelmChart* c = win().positionChart("07B");
+        c->replot(QCustomPlot::rpImmediateRefresh);
+        const QCPRange full = c->xAxis->range();
+        const auto at = c->series(0)->data()->constBegin() + 10;
+        const QPoint p(int(c->xAxis->coordToPixel(at->key)), int(c->yAxis->coordToPixel(at->value)));
+        const QString text = c->readOut(p);
+        QVERIFY2(text.contains("i D 07B") && text.contains(" h"), qPrintable(text));
+        QWheelEvent wheel(QPointF(p), c->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(c, &wheel);
+        QVERIFY(c->timeAxisZoomed());
+        QVERIFY(c->xAxis->range().size() < full.size());
+        QCOMPARE(c->yAxis->range(), QCPRange(0, 300)); // only the time axis zooms
+        c->resetTimeAxis();
+        QCOMPARE(c->xAxis->range(), full);
+
+        win().setAutoRefresh(true); // a finished order: nothing to follow
+        QVERIFY(!win().autoRefresh());
+        OrderSpec running;
+        running.messnr = "L-RUN";
+        running.status = QStringLiteral("Versuch läuft");
+        order(running, 2);
+        choose("L-RUN");
+        win().setAutoRefresh(true);
+        QVERIFY(win().autoRefresh());
+        win().setAutoRefresh(false);
+        QVERIFY(!win().autoRefresh());
+    }
+
     void endKeyClosesFromAnyControl()
     {
         // Last: it closes the program's database and sets AppClosing for good.
