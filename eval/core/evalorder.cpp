@@ -51,7 +51,7 @@ void EvalOrder::removeRecord(int row)
 
 bool EvalOrder::running() const
 {
-    return m_loaded && Auftragskopf().StatusIndex == 2;
+    return m_loaded && Auftragskopf().StatusIndex == 2; // "Versuch läuft"
 }
 
 void EvalOrder::closeDatabase()

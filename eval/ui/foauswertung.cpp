@@ -147,6 +147,9 @@ TFOKELMAuswertung::TFOKELMAuswertung(EvalOrder& order, QWidget* parent)
             return; // the next tick tries again
         }
         BitBtn4Click();
+        // The records of the run's end are in; nothing more will come.
+        if (now.StatusIndex != 2)
+            m_autoRefresh.stop();
     });
     for (QWidget* w : {static_cast<QWidget*>(Spannungchartlistbox),
                        static_cast<QWidget*>(PrueflingchartListBox)}) {
