@@ -1,6 +1,7 @@
 #include "evalprogram.h"
 #include "exportcommand.h"
 #include "msgsettings.h"
+#include "reportwindows.h"
 #include "showprobe.h"
 #include "udmkelm.h"
 #include "uinotify.h"
@@ -12,12 +13,13 @@
 int main(int argc, char** argv)
 {
     // Exports from the command line need no window and no display.
-    if (IsExportCommand(argc, argv))
-        return RunExportCommand(argc, argv);
+    if (isExportCommand(argc, argv))
+        return runExportCommand(argc, argv);
     QApplication app(argc, argv);
     installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
+    installReportWindows();
     LoadConfiguration();
     MsgSettings::read(); // the message window's keys, as every program's first start writes
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Auswertung"));

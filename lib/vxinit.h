@@ -11,7 +11,7 @@ enum class ProgramKind { Standard, Administration }; // the manager's path list 
 bool VXInit(int argc, char** argv, ProgramKind kind = ProgramKind::Standard);
 // Runs that open no window (command-line exports) call this before VXInit: they take no
 // single-instance lock, so an operator can start the program while they run.
-void SkipSingleInstanceLock();
+void skipSingleInstanceLock();
 
 const QString& ProgramName();
 const QString& AppPath();

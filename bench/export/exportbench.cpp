@@ -54,15 +54,15 @@ int main(int argc, char** argv)
         return 64;
     const QByteArray mode = argv[1];
     QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
-    Notify().messageBox = [](BoxKind, const QString& t) {
+    notify().messageBox = [](BoxKind, const QString& t) {
         std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
     };
-    SkipSingleInstanceLock();
+    skipSingleInstanceLock();
     if (!VXInit(argc, argv))
         return 65;
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Evaluation);
-    if (!dm.Connected())
+    if (!dm.connected())
         return 66;
 
     QElapsedTimer t;
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     }
     if (mode == "xls" && argc >= 5) {
         const ExportResult r =
-            OrderExport::ExportOrderToXls(header, columns, QString::fromLocal8Bit(argv[4]));
+            OrderExport::exportOrderToXls(header, columns, QString::fromLocal8Bit(argv[4]));
         if (!r.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             return 68;

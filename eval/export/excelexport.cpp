@@ -30,7 +30,7 @@ ExportResult ExcelExport::exportTo(QWidget* parent, const TAuftragskopf& header,
                                   columns.rowCount());
     progress.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportResult r = OrderExport::ExportOrderToXls(
+    const ExportResult r = OrderExport::exportOrderToXls(
         header, columns, directory, [&progress](int n) { return progress.step(n); });
     QApplication::restoreOverrideCursor();
     progress.hide();

@@ -72,7 +72,7 @@ Request parse(const QStringList& args)
 
 } // namespace
 
-QString ExportCommandHelp()
+QString exportCommandHelp()
 {
     return QStringLiteral(
         "kelmeval: Auswertung der Dauerprüfanlage KELM 412.\n"
@@ -97,7 +97,7 @@ QString ExportCommandHelp()
         "  kelmeval --export M11122026 --xls /srv/export --summary /srv/export/M11122026.csv\n");
 }
 
-bool IsExportCommand(int argc, char** argv)
+bool isExportCommand(int argc, char** argv)
 {
     // Qt's own options (-platform, -style ...) have one dash and stay with the window.
     for (int i = 1; i < argc; ++i) {
@@ -108,14 +108,14 @@ bool IsExportCommand(int argc, char** argv)
     return false;
 }
 
-int RunExportCommand(int argc, char** argv)
+int runExportCommand(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const Request request = parse(args);
     if (request.help) {
-        print(stdout, ExportCommandHelp());
+        print(stdout, exportCommandHelp());
         return ExitOk;
     }
     if (!request.error.isEmpty()) {
@@ -137,7 +137,7 @@ int RunExportCommand(int argc, char** argv)
         return t.simplified();
     };
 
-    SkipSingleInstanceLock();
+    skipSingleInstanceLock();
     if (!VXInit(argc, argv)) {
         print(stderr, QStringLiteral("Der Programmstart ist fehlgeschlagen: ") + reason());
         return ExitStartUp;
@@ -147,7 +147,7 @@ int RunExportCommand(int argc, char** argv)
     {
         shown.clear();
         TDMKELM dm(KelmProgram::Evaluation);
-        if (!dm.Connected()) {
+        if (!dm.connected()) {
             print(stderr, QStringLiteral("Die Datenbank ist nicht erreichbar: ") + reason());
             code = ExitDatabase;
         }
@@ -174,9 +174,9 @@ int RunExportCommand(int argc, char** argv)
                 break;
             ExportResult r;
             if (t.option == QLatin1String("--xls")) {
-                r = OrderExport::ExportOrderToXls(header, columns, t.path);
+                r = OrderExport::exportOrderToXls(header, columns, t.path);
             } else if (t.option == QLatin1String("--csv")) {
-                r = OrderExport::ExportRawDataToCsv(columns, t.path);
+                r = OrderExport::exportRawDataToCsv(columns, t.path);
             } else {
                 r = DeviceSummaryExport::save(header, DeviceSummary::compute(header, columns),
                                               t.path);

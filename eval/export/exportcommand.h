@@ -17,7 +17,7 @@ enum ExportExitCode {
 };
 
 // True when the arguments ask for the command line rather than the window.
-bool IsExportCommand(int argc, char** argv);
+bool isExportCommand(int argc, char** argv);
 // Makes its own core application object; returns the process's exit code.
-int RunExportCommand(int argc, char** argv);
-QString ExportCommandHelp();
+int runExportCommand(int argc, char** argv);
+QString exportCommandHelp();

@@ -116,7 +116,7 @@ std::vector<OrderExport::Column> OrderExport::xlsColumns(int elementsPerPosition
     return c;
 }
 
-ExportResult OrderExport::ExportOrderToXls(const TAuftragskopf& header, const OrderColumns& columns,
+ExportResult OrderExport::exportOrderToXls(const TAuftragskopf& header, const OrderColumns& columns,
                                            const QString& directory, const ExportProgress& progress,
                                            const QDate& today)
 {
@@ -191,7 +191,7 @@ QStringList OrderExport::rawDataFields()
     return f;
 }
 
-ExportResult OrderExport::ExportRawDataToCsv(const OrderColumns& columns, const QString& fileName,
+ExportResult OrderExport::exportRawDataToCsv(const OrderColumns& columns, const QString& fileName,
                                              const ExportProgress& progress)
 {
     const QStringList fields = rawDataFields();

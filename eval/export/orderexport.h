@@ -35,7 +35,7 @@ public:
 
     // Writes directory/I/I.xls, replacing an earlier export of the order, creating the
     // directories it needs. No file appears under the final name unless it is complete.
-    static ExportResult ExportOrderToXls(const TAuftragskopf& header, const OrderColumns& columns,
+    static ExportResult exportOrderToXls(const TAuftragskopf& header, const OrderColumns& columns,
                                          const QString& directory,
                                          const ExportProgress& progress = {},
                                          const QDate& today = QDate::currentDate());
@@ -44,6 +44,6 @@ public:
     static QStringList rawDataFields();
     // ";"-separated: title line, empty line, one line per record, CR LF. Numbers plainly
     // with the process's decimal separator, NULL as an empty field.
-    static ExportResult ExportRawDataToCsv(const OrderColumns& columns, const QString& fileName,
+    static ExportResult exportRawDataToCsv(const OrderColumns& columns, const QString& fileName,
                                            const ExportProgress& progress = {});
 };

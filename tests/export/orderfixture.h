@@ -8,7 +8,7 @@
 
 constexpr double NullValue = std::numeric_limits<double>::quiet_NaN();
 
-inline TAuftragskopf FixtureHeader(int elements)
+inline TAuftragskopf fixtureHeader(int elements)
 {
     TAuftragskopf h;
     h.AUFTRAGKEY = 17;
@@ -32,7 +32,7 @@ inline TAuftragskopf FixtureHeader(int elements)
 }
 
 // Row r, numeric column c holds r * 100 + c + 0.25, except where a test changes it.
-inline OrderColumns FixtureColumns(int rows)
+inline OrderColumns fixtureColumns(int rows)
 {
     OrderColumns o;
     o.auftragKey = 17;
@@ -46,7 +46,7 @@ inline OrderColumns FixtureColumns(int rows)
     return o;
 }
 
-inline void SetValue(OrderColumns& o, const QString& column, int row, double v)
+inline void setValue(OrderColumns& o, const QString& column, int row, double v)
 {
     o.values[size_t(OrderColumns::numericIndex(column))][size_t(row)] = v;
 }

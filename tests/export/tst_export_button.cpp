@@ -1,4 +1,6 @@
 // The "Excelexport" button's windows, offscreen: the directory dialog and the whole flow.
+#include "devicesummarymodel.h"
+#include "devicesummarywindow.h"
 #include "excelexport.h"
 #include "exportprogresswindow.h"
 #include "orderfixture.h"
@@ -10,6 +12,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -48,10 +52,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        IniSetFilePath(path("TESMARIN.INI"));
-        SetDecimalSeparator(QChar(','));
-        Notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
-        Notify().askYesNo = [this](const QString& t, const QString&) {
+        iniSetFilePath(path("TESMARIN.INI"));
+        setDecimalSeparator(QChar(','));
+        notify().showNoticeDialog = [this](const QString& t) { m_notices << t; };
+        notify().askYesNo = [this](const QString& t, const QString&) {
             m_questions << t;
             return m_answer;
         };
@@ -85,8 +89,8 @@ private slots:
     void buttonExportsIntoTheChosenDirectory()
     {
         m_notices.clear();
-        const TAuftragskopf h = FixtureHeader(2);
-        const OrderColumns o = FixtureColumns(2500);
+        const TAuftragskopf h = fixtureHeader(2);
+        const OrderColumns o = fixtureColumns(2500);
         QString remembered = path("start");
         QVERIFY(QDir().mkpath(path("chosen")));
         QString startedIn;
@@ -132,7 +136,7 @@ private slots:
         m_notices.clear();
         QVERIFY(QDir().mkpath(path("full/AB123/AB123.xls")));
         const ExportResult r =
-            ExcelExport::exportTo(nullptr, FixtureHeader(1), FixtureColumns(3), path("full"));
+            ExcelExport::exportTo(nullptr, fixtureHeader(1), fixtureColumns(3), path("full"));
         QVERIFY(!r.ok);
         QCOMPARE(m_notices.size(), 1);
         QVERIFY2(m_notices[0].startsWith("Der Export ist fehlgeschlagen.<BR>Die Datei"),
@@ -146,15 +150,66 @@ private slots:
         QString remembered = path("start");
         const QString before = iniText();
         whenDialogOpens([](SelectDatenpfad* d) { d->reject(); });
-        QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
+        QVERIFY(ExcelExport::run(nullptr, fixtureHeader(1), fixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(true);
-        QVERIFY(ExcelExport::run(nullptr, FixtureHeader(1), FixtureColumns(3), remembered)
+        setAppClosing(true);
+        QVERIFY(ExcelExport::run(nullptr, fixtureHeader(1), fixtureColumns(3), remembered)
                     .fileName.isEmpty());
-        SetAppClosing(false);
+        setAppClosing(false);
         QCOMPARE(remembered, path("start"));
         QCOMPARE(iniText(), before);
         QVERIFY(m_notices.isEmpty());
+    }
+    // Sorting by any column, failed devices in bold, a double click names the device.
+    void deviceSummaryWindow()
+    {
+        m_notices.clear();
+        TAuftragskopf h = fixtureHeader(1);
+        h.DeviceUsedA.fill(false);
+        h.DeviceUsedA[0] = h.DeviceUsedA[1] = h.DeviceUsedA[2] = true;
+        OrderColumns o = fixtureColumns(3);
+        setValue(o, "I_DRM_02A", 1, 900);      // the largest i D
+        setValue(o, "I_DRM_03A", 2, -4);       // switched off
+        for (int r = 0; r < 3; ++r)
+            setValue(o, "I_DRM_01A", r, NullValue); // never measured
+        DeviceSummaryWindow w;
+        w.setOrder(h, o, path("start"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Prüflingsübersicht ab-12/3"));
+        QTableView* t = w.table();
+        const auto labels = [t] {
+            QStringList l;
+            for (int r = 0; r < t->model()->rowCount(); ++r)
+                l << t->model()->index(r, 0).data().toString();
+            return l;
+        };
+        QCOMPARE(labels(), QStringList({"01A", "02A", "03A"}));
+        t->sortByColumn(5, Qt::DescendingOrder); // max |i D|
+        QCOMPARE(labels().first(), QStringLiteral("02A"));
+        t->sortByColumn(5, Qt::AscendingOrder);
+        QCOMPARE(labels().last(), QStringLiteral("01A")); // no value: after every other
+        t->sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(labels(), QStringList({"03A", "02A", "01A"}));
+        QVERIFY(t->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!t->model()->index(1, 0).data(Qt::FontRole).isValid());
+
+        QSignalSpy chosen(&w, &DeviceSummaryWindow::deviceChosen);
+        const QRect cell = t->visualRect(t->model()->index(1, 3));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toString(), QStringLiteral("02A"));
+
+        QVERIFY(w.saveTo(path("uebersicht.csv")));
+        QVERIFY(!w.saveTo(path("fehlt/uebersicht.csv")));
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY(m_notices[0].startsWith("Die Übersicht wurde nicht gespeichert.<BR>"));
+        auto* back = w.findChild<QPushButton*>("Zurueck");
+        QVERIFY(back);
+        QCOMPARE(back->text(), QStringLiteral("&Zurück"));
+        back->click();
+        QVERIFY(!w.isVisible());
     }
 };
 

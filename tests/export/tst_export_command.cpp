@@ -95,7 +95,7 @@ private slots:
         QVERIFY(r.err.isEmpty());
         QVERIFY2(r.out.contains(out("MESS7UE/MESS7UE.xls") + ": 3 Datensätze"), qPrintable(r.out));
 
-        const QJsonArray sheet = XlsRows(ReadXls(out("MESS7UE/MESS7UE.xls")));
+        const QJsonArray sheet = xlsRows(readXls(out("MESS7UE/MESS7UE.xls")));
         QCOMPARE(sheet.size(), 12 + 3);
         QCOMPARE(sheet[1].toArray()[0].toArray()[1].toString(), QStringLiteral("Auftrags-Nr.: Mess 7/ü"));
         QCOMPARE(sheet[2].toArray()[0].toArray()[1].toString(),
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(lines[3].count(';'), 58);
         QVERIFY2(lines[3].startsWith("0,5000;Grenzwertverletzung Idrm[1a];"), lines[3].constData());
 
-        const QJsonArray summary = XlsRows(ReadXls(out("summary.xls")));
+        const QJsonArray summary = xlsRows(readXls(out("summary.xls")));
         QCOMPARE(summary.size(), 5 + 2); // 01A and 01B
         QCOMPARE(summary[5].toArray()[3].toArray()[1].toString(), QStringLiteral("i D"));
         QCOMPARE(summary[6].toArray()[4].toArray()[1].toDouble(), 1.0); // 01B off at 1 h

@@ -23,11 +23,11 @@ private:
     // Devices 01A, 01B, 02A, 03A in use (02B and the rest not); four records 10 h apart.
     static OrderColumns fixture()
     {
-        OrderColumns o = FixtureColumns(4);
+        OrderColumns o = fixtureColumns(4);
         const auto set = [&o](const char* column, std::initializer_list<double> v) {
             int r = 0;
             for (double x : v)
-                SetValue(o, column, r++, x);
+                setValue(o, column, r++, x);
         };
         set("ZEIT_STD", {0, 10, 20, 30});
         set("I_DRM_01A", {1.0, 1.5, 2.0, 2.5});
@@ -46,9 +46,9 @@ private:
         o.ereignis.push_back(QString()); // a text beyond the rows is harmless
         return o;
     }
-    static TAuftragskopf fixtureHeader()
+    static TAuftragskopf summaryHeader()
     {
-        TAuftragskopf h = FixtureHeader(2);
+        TAuftragskopf h = fixtureHeader(2);
         h.DeviceUsedA.fill(false);
         h.DeviceUsedB.fill(false);
         h.DeviceUsedA[0] = h.DeviceUsedA[1] = h.DeviceUsedA[2] = true;
@@ -60,7 +60,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
     }
 
     void eventTexts_data()
@@ -143,7 +143,7 @@ private slots:
 
     void handComputedRows()
     {
-        const std::vector<DeviceSummaryRow> rows = DeviceSummary::compute(fixtureHeader(), fixture());
+        const std::vector<DeviceSummaryRow> rows = DeviceSummary::compute(summaryHeader(), fixture());
         QStringList labels;
         for (const auto& r : rows)
             labels << r.label;
@@ -214,9 +214,9 @@ private slots:
         QFETCH(int, records);
         QFETCH(int, elements);
         QFETCH(int, rows);
-        TAuftragskopf h = FixtureHeader(elements);
+        TAuftragskopf h = fixtureHeader(elements);
         h.DeviceUsedB.fill(true);
-        const auto result = DeviceSummary::compute(h, FixtureColumns(records));
+        const auto result = DeviceSummary::compute(h, fixtureColumns(records));
         QCOMPARE(int(result.size()), rows);
         for (const auto& r : result) {
             QCOMPARE(std::isnan(r.maxForward), records == 0);
@@ -226,16 +226,16 @@ private slots:
         }
         h.DeviceUsedA.fill(false);
         h.DeviceUsedB.fill(false);
-        QVERIFY(DeviceSummary::compute(h, FixtureColumns(records)).empty());
+        QVERIFY(DeviceSummary::compute(h, fixtureColumns(records)).empty());
     }
 
     void filesReadBack()
     {
-        const auto rows = DeviceSummary::compute(fixtureHeader(), fixture());
+        const auto rows = DeviceSummary::compute(summaryHeader(), fixture());
         const QString xls = m_dir.path() + "/summary.xls";
-        const ExportResult x = DeviceSummaryExport::save(fixtureHeader(), rows, xls);
+        const ExportResult x = DeviceSummaryExport::save(summaryHeader(), rows, xls);
         QVERIFY2(x.ok, qPrintable(x.error));
-        const QJsonArray sheet = XlsRows(ReadXls(xls));
+        const QJsonArray sheet = xlsRows(readXls(xls));
         QCOMPARE(sheet.size(), 5 + 4);
         QCOMPARE(sheet[1].toArray()[0].toArray()[1].toString(), QStringLiteral("Auftrags-Nr.: ab-12/3"));
         const QJsonArray titles = sheet[4].toArray();
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(sheet[7].toArray()[17].toArray()[1].toString(), QStringLiteral("nein"));
 
         const QString csv = m_dir.path() + "/summary.csv";
-        QVERIFY(DeviceSummaryExport::save(fixtureHeader(), rows, csv).ok);
+        QVERIFY(DeviceSummaryExport::save(summaryHeader(), rows, csv).ok);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(lines[2], QByteArray("01A;A1;10,00;i R;;2,50;30,00;3,00;20,00;1,00;2,50;2,500;"
                                       "2,00;1,00;0,500;120,00;125,00;ja\r"));
 
-        const ExportResult wrong = DeviceSummaryExport::save(fixtureHeader(), rows,
+        const ExportResult wrong = DeviceSummaryExport::save(summaryHeader(), rows,
                                                              m_dir.path() + "/summary.pdf");
         QVERIFY(!wrong.ok);
         QVERIFY(!QFile::exists(m_dir.path() + "/summary.pdf"));

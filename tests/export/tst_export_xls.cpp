@@ -31,7 +31,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
     }
 
     void fileAndDirectoryNames_data()
@@ -51,12 +51,12 @@ private slots:
     {
         QFETCH(QString, messnr);
         QFETCH(QString, file);
-        TAuftragskopf h = FixtureHeader(1);
+        TAuftragskopf h = fixtureHeader(1);
         h.MESSNR = messnr;
         QCOMPARE(OrderExport::xlsFileName("/exp", h), "/exp/" + file);
         // The directory is made by the export, and nothing lands outside it.
         const QString dir = path("names");
-        const ExportResult r = OrderExport::ExportOrderToXls(h, FixtureColumns(1), dir);
+        const ExportResult r = OrderExport::exportOrderToXls(h, fixtureColumns(1), dir);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(filesBelow(dir), QStringList{file});
         QDir(dir).removeRecursively();
@@ -82,11 +82,11 @@ private slots:
         QFETCH(QString, duration);
         const QLocale before;
         QLocale::setDefault(locale);
-        SetDecimalSeparator(decimal);
+        setDecimalSeparator(decimal);
         const QStringList lines =
-            OrderExport::headerLines(FixtureHeader(1), "/exp/AB123/AB123.xls", QDate(2026, 12, 11));
+            OrderExport::headerLines(fixtureHeader(1), "/exp/AB123/AB123.xls", QDate(2026, 12, 11));
         QLocale::setDefault(before);
-        SetDecimalSeparator(QChar(','));
+        setDecimalSeparator(QChar(','));
         const QStringList want = {"Chargen-Nr.: C11122026",
                                   "Auftrags-Nr.: ab-12/3",
                                   "Dateiname: /exp/AB123/AB123.xls",
@@ -113,21 +113,21 @@ private slots:
     {
         QFETCH(int, elements);
         QFETCH(int, columns);
-        const TAuftragskopf h = FixtureHeader(elements);
-        OrderColumns o = FixtureColumns(3);
-        SetValue(o, "U_DRM", 1, NullValue); // NULL: an empty cell
-        SetValue(o, "I_DRM_01A", 2, 0);     // zero: a number
-        SetValue(o, "I_RRM_02A", 2, -12.5); // switched off
+        const TAuftragskopf h = fixtureHeader(elements);
+        OrderColumns o = fixtureColumns(3);
+        setValue(o, "U_DRM", 1, NullValue); // NULL: an empty cell
+        setValue(o, "I_DRM_01A", 2, 0);     // zero: a number
+        setValue(o, "I_RRM_02A", 2, -12.5); // switched off
         const QString dir = path(QStringLiteral("sheet%1").arg(elements));
-        const ExportResult r = OrderExport::ExportOrderToXls(h, o, dir, {}, QDate(2026, 12, 11));
+        const ExportResult r = OrderExport::exportOrderToXls(h, o, dir, {}, QDate(2026, 12, 11));
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.records, 3);
         QCOMPARE(r.fileName, dir + "/AB123/AB123.xls");
 
-        const QJsonObject d = ReadXls(r.fileName);
+        const QJsonObject d = readXls(r.fileName);
         QCOMPARE(d.value("appname").toString(), QStringLiteral("KELM Datenexport"));
         QCOMPARE(d.value("warnings").toString(), QString());
-        const QJsonArray rows = XlsRows(d);
+        const QJsonArray rows = xlsRows(d);
         QCOMPARE(rows.size(), 11 + 1 + 3);
         const QStringList lines = OrderExport::headerLines(h, r.fileName, QDate(2026, 12, 11));
         for (int i = 0; i < 11; ++i) {
@@ -175,19 +175,19 @@ private slots:
     void repeatedAndFailedExports()
     {
         const QString dir = path("again");
-        const TAuftragskopf h = FixtureHeader(1);
-        QVERIFY(OrderExport::ExportOrderToXls(h, FixtureColumns(5), dir).ok);
-        const ExportResult second = OrderExport::ExportOrderToXls(h, FixtureColumns(2), dir);
+        const TAuftragskopf h = fixtureHeader(1);
+        QVERIFY(OrderExport::exportOrderToXls(h, fixtureColumns(5), dir).ok);
+        const ExportResult second = OrderExport::exportOrderToXls(h, fixtureColumns(2), dir);
         QVERIFY(second.ok);
-        QCOMPARE(XlsRows(ReadXls(second.fileName)).size(), 12 + 2);
+        QCOMPARE(xlsRows(readXls(second.fileName)).size(), 12 + 2);
         QFile f(second.fileName);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
         f.close();
 
         QList<int> seen;
-        const ExportResult stopped = OrderExport::ExportOrderToXls(
-            h, FixtureColumns(2500), dir, [&seen](int n) {
+        const ExportResult stopped = OrderExport::exportOrderToXls(
+            h, fixtureColumns(2500), dir, [&seen](int n) {
                 seen << n;
                 return n < 1500;
             });
@@ -204,14 +204,14 @@ private slots:
 
     void unwritableTargets()
     {
-        const TAuftragskopf h = FixtureHeader(1);
+        const TAuftragskopf h = fixtureHeader(1);
         // A file where the order's directory belongs.
         const QString blocked = path("blocked");
         QVERIFY(QDir().mkpath(blocked));
         QFile plain(blocked + "/AB123");
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        ExportResult r = OrderExport::ExportOrderToXls(h, FixtureColumns(2), blocked);
+        ExportResult r = OrderExport::exportOrderToXls(h, fixtureColumns(2), blocked);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains("kann nicht angelegt werden") && r.error.contains("AB123"),
                  qPrintable(r.error));
@@ -219,7 +219,7 @@ private slots:
         // A directory where the file belongs.
         const QString taken = path("taken");
         QVERIFY(QDir().mkpath(taken + "/AB123/AB123.xls"));
-        r = OrderExport::ExportOrderToXls(h, FixtureColumns(2), taken);
+        r = OrderExport::exportOrderToXls(h, fixtureColumns(2), taken);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.startsWith("Die Datei \"" + taken + "/AB123/AB123.xls\" kann nicht "
                                     "geschrieben werden"),
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(filesBelow(taken), QStringList());
 
         // No directory at all must not mean the file-system root.
-        r = OrderExport::ExportOrderToXls(h, FixtureColumns(2), QString());
+        r = OrderExport::exportOrderToXls(h, fixtureColumns(2), QString());
         QVERIFY(!r.ok);
         QCOMPARE(r.error, QStringLiteral("Es ist kein Exportverzeichnis angegeben."));
         QVERIFY(!QFileInfo::exists("/AB123"));
@@ -237,7 +237,7 @@ private slots:
     {
         const QString ini = path("cfg/TESMARIN.INI");
         QVERIFY(QDir().mkpath(path("cfg")));
-        IniSetFilePath(ini);
+        iniSetFilePath(ini);
         QString remembered = path("exp");
         QVERIFY(!ExportDirectory::remember(remembered, path("exp/")));
         QVERIFY(!ExportDirectory::remember(remembered, QString()));
@@ -260,11 +260,11 @@ private slots:
 
     void rawDataCsv()
     {
-        OrderColumns o = FixtureColumns(2);
+        OrderColumns o = fixtureColumns(2);
         o.ereignis[1] = QStringLiteral("Grenzwertverletzung Idrm[5a]");
-        SetValue(o, "ZEIT_STD", 1, 12.3456);
-        SetValue(o, "T_SOLL", 0, NullValue);
-        const ExportResult r = OrderExport::ExportRawDataToCsv(o, path("raw.csv"));
+        setValue(o, "ZEIT_STD", 1, 12.3456);
+        setValue(o, "T_SOLL", 0, NullValue);
+        const ExportResult r = OrderExport::exportRawDataToCsv(o, path("raw.csv"));
         QVERIFY2(r.ok, qPrintable(r.error));
         QFile f(r.fileName);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -283,7 +283,7 @@ private slots:
         QVERIFY2(lines[3].startsWith("12,3456;Grenzwertverletzung Idrm[5a];101,25;"),
                  lines[3].constData());
 
-        const ExportResult empty = OrderExport::ExportRawDataToCsv(OrderColumns(), path("e.csv"));
+        const ExportResult empty = OrderExport::exportRawDataToCsv(OrderColumns(), path("e.csv"));
         QVERIFY(empty.ok);
         QFile e(empty.fileName);
         QVERIFY(e.open(QIODevice::ReadOnly));

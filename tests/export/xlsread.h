@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QDebug>
 
-inline QJsonObject ReadXls(const QString& file)
+inline QJsonObject readXls(const QString& file)
 {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                                ? QStringLiteral("/usr/bin/python3")
@@ -23,7 +23,7 @@ inline QJsonObject ReadXls(const QString& file)
 }
 
 // Rows of the first sheet.
-inline QJsonArray XlsRows(const QJsonObject& dump, int sheet = 0)
+inline QJsonArray xlsRows(const QJsonObject& dump, int sheet = 0)
 {
     return dump.value("sheets").toArray().at(sheet).toObject().value("rows").toArray();
 }

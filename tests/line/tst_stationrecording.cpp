@@ -140,7 +140,7 @@ private slots:
         IniClose();
         LoadConfiguration();
         dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
-        QVERIFY(dm->Connected());
+        QVERIFY(dm->connected());
         store = std::make_unique<DataModuleStore>(*dm);
 
         controller = std::make_unique<Controller>(11);
@@ -235,7 +235,7 @@ private slots:
         createOrder();
         StartOrder();
         advanceToRecords(3);
-        dm->KELMDB.disconnect();
+        dm->closeDatabase();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->startSupervision();
         QTRY_VERIFY(recordCommands().size() >= 3);
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(recordCommands().filter("D1").size(), recordCommands().size());
 
         dm->DataModuleCreate();
-        QVERIFY(dm->Connected());
+        QVERIFY(dm->connected());
         QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
         QCOMPARE(storedRows(), 3);
         QTRY_COMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 3);
