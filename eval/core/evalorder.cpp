@@ -1,6 +1,5 @@
 #include "evalorder.h"
 
-#include "dberror.h"
 #include "udmkelm.h"
 
 EvalOrder::EvalOrder(TDMKELM& dm, QObject* parent) : QObject(parent), m_dm(dm) {}
@@ -12,16 +11,7 @@ const TAuftragskopf& EvalOrder::header() const
 
 QStringList EvalOrder::orderNumbers()
 {
-    Dataset& orders = m_dm.Auftraege;
-    if (!m_dm.Connected() || !orders.isOpen())
-        return {};
-    orders.refresh();
-    const int field = orders.fieldIndex(QStringLiteral("MESSNR"));
-    QStringList numbers;
-    numbers.reserve(orders.recordCount());
-    for (int row = 0; row < orders.recordCount(); ++row)
-        numbers << orders.valueAt(row, field).toString();
-    return numbers;
+    return m_dm.orderNumbers();
 }
 
 void EvalOrder::LoadOrder(const QString& messnr)
@@ -56,12 +46,5 @@ bool EvalOrder::running() const
 
 void EvalOrder::closeDatabase()
 {
-    try {
-        for (Dataset* ds : {&m_dm.Auftraege, &m_dm.Messdaten, &m_dm.PrintAuftrag,
-                            &m_dm.PrintMessdaten})
-            ds->close();
-    } catch (const DbError&) {
-        // closing anyway
-    }
-    m_dm.KELMDB.disconnect();
+    m_dm.closeDatabase();
 }

@@ -205,7 +205,7 @@ bool TFoRohdatenansicht::exportTo(const QString& fileName, bool xls)
     if (xls) {
         ok = RawDataExport::writeXls(*m_model, fileName, error);
     } else {
-        const ExportResult r = OrderExport::ExportRawDataToCsv(m_order.columns(), fileName);
+        const ExportResult r = OrderExport::exportRawDataToCsv(m_order.columns(), fileName);
         ok = r.ok;
         error = r.error;
     }

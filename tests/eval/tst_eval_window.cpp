@@ -114,7 +114,7 @@ private slots:
         m_fullWave = order(full, 30);
         QVERIFY(m_fullWave > 0);
         m_dm = std::make_unique<TDMKELM>(KelmProgram::Evaluation);
-        QVERIFY(m_dm->Connected());
+        QVERIFY(m_dm->connected());
         m_eval = std::make_unique<EvalProgram>(*m_dm);
         win().show();
         QCoreApplication::processEvents();
@@ -310,12 +310,12 @@ private slots:
     void databaseErrorIsShownAndSurvived()
     {
         m_boxes.clear();
-        m_dm->KELMDB.disconnect();
+        m_dm->closeDatabase();
         choose("E-VOLL");
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY(!m_boxes.first().isEmpty());
         m_dm->DataModuleCreate();
-        QVERIFY(m_dm->Connected());
+        QVERIFY(m_dm->connected());
         m_boxes.clear();
         win().LookupAuftrag->setCurrentIndex(0);
         choose("E-VOLL");
@@ -638,7 +638,7 @@ private slots:
         win().activateWindow();
         QTest::keyClick(win().LookupAuftrag, Qt::Key_End);
         QVERIFY(AppClosing());
-        QVERIFY(!m_dm->Connected());
+        QVERIFY(!m_dm->connected());
         QVERIFY(!win().isVisible());
         // Late events touch nothing.
         win().LookupAuftragSelectionChange();
