@@ -1,5 +1,6 @@
 // The report wrapper through its entry points and the report buttons, with a real database,
 // the real configuration store and registry, and recorded preview/designer windows.
+#include "pdftext.h"
 #include "reportbuttons.h"
 #include "testdatabase.h"
 #include "udmkelm.h"
@@ -171,6 +172,20 @@ private slots:
         QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".UMax")].value, QString("3100"));
     }
 
+    void overviewToPdfWithoutWindow()
+    {
+        writeTemplate("Uebersicht_a.fr3", title("PDF [PrintAuftrag.\"MESSNR\"] [KELMEVAL.UMax]"));
+        const QString pdf = app.filePath("bericht.pdf");
+        QString error;
+        QVERIFY2(ReportButtons::overviewToPdf(*dm, order, {48, 300, 140}, 3100, pdf, error), qPrintable(error));
+        QVERIFY(previews.isEmpty());
+        QVERIFY(pdfText(pdf).contains("PDF D1-4711 3100"));
+        QVERIFY(!dm->PrintAuftrag.isOpen());
+        QFile::remove(standardPath("Reportspath") + "/Uebersicht_a.fr3");
+        QVERIFY(!ReportButtons::overviewToPdf(*dm, order, {}, 0, pdf, error));
+        QVERIFY2(error.contains("Uebersicht_a.fr3 existiert nicht"), qPrintable(error));
+    }
+
     void overviewTemplateFollowsElementsPerPosition()
     {
         writeTemplate("Uebersicht_a.fr3", title("eins"));
@@ -261,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReportWrapper)
+QTEST_MAIN(TstReportWrapper)
 #include "tst_report_wrapper.moc"

@@ -77,7 +77,8 @@ QString ReportButtons::templatePath(const QString& templateName)
     return standardPath("Reportspath") + '/' + templateName;
 }
 
-bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design)
+bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, Mode mode,
+                        const QString& pdfPath, QString* error)
 {
     registerDataModule(dm);
     bool result = false;
@@ -90,12 +91,17 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
         auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
         TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records), "PrintMessdaten");
         const QString path = templatePath(templateName);
-        if (design)
+        if (mode == Mode::Design)
             result = TVxFr4::DesignReportFile(path, true);
+        else if (mode == Mode::Pdf)
+            result = TVxFr4::reportFileToPdf(path, pdfPath, *error);
         else if (QFileInfo::exists(path))
             result = TVxFr4::PreviewReportFile(path);
     } catch (const DbError& e) {
-        ShowError(e.text());
+        if (error)
+            *error = e.text();
+        else
+            ShowError(e.text());
     } catch (...) {
     }
     closePrintDatasets(dm);
@@ -108,38 +114,50 @@ bool ReportButtons::overviewPreview(TDMKELM& dm, const TAuftragskopf& order, con
 {
     setAxes(chart, true);
     SetVariable("UMax", uMax);
-    return run(dm, order, overviewTemplate(order), false);
+    return run(dm, order, overviewTemplate(order), Mode::Preview);
 }
 
 bool ReportButtons::overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
 {
     setAxes(chart, false);
     SetVariable("UMax", uMax);
-    return run(dm, order, overviewTemplate(order), true);
+    return run(dm, order, overviewTemplate(order), Mode::Design);
 }
 
 bool ReportButtons::detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, true);
-    return run(dm, order, QStringLiteral("Detail.fr3"), false);
+    return run(dm, order, QStringLiteral("Detail.fr3"), Mode::Preview);
 }
 
 bool ReportButtons::detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, false);
-    return run(dm, order, QStringLiteral("Detail.fr3"), true);
+    return run(dm, order, QStringLiteral("Detail.fr3"), Mode::Design);
 }
 
 bool ReportButtons::allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                      const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);
-    return run(dm, order, QStringLiteral("Alle.fr3"), false);
+    return run(dm, order, QStringLiteral("Alle.fr3"), Mode::Preview);
 }
 
 bool ReportButtons::allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                     const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);
-    return run(dm, order, QStringLiteral("Alle.fr3"), true);
+    return run(dm, order, QStringLiteral("Alle.fr3"), Mode::Design);
+}
+
+bool ReportButtons::overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax,
+                                  const QString& pdfPath, QString& error)
+{
+    setAxes(chart, true);
+    SetVariable("UMax", uMax);
+    error.clear();
+    const bool ok = run(dm, order, overviewTemplate(order), Mode::Pdf, pdfPath, &error);
+    if (!ok && error.isEmpty())
+        error = QStringLiteral("Report %1 kann nicht erstellt werden").arg(pdfPath);
+    return ok;
 }

@@ -33,10 +33,17 @@ public:
     static bool allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
                                 const std::array<bool, 20>& devices, const std::array<bool, 3>& curves);
 
+    // The main window's report as a PDF file without a window (command-line export); false
+    // with a German text when the template is missing or anything fails.
+    static bool overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax,
+                              const QString& pdfPath, QString& error);
+
     // "Uebersicht_a.fr3" below two elements per position, else "Uebersicht_ab.fr3".
     static QString overviewTemplate(const TAuftragskopf& order);
     static QString templatePath(const QString& templateName); // reports directory + name
 
 private:
-    static bool run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design);
+    enum class Mode { Preview, Design, Pdf };
+    static bool run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, Mode mode,
+                    const QString& pdfPath = QString(), QString* error = nullptr);
 };
