@@ -3,10 +3,22 @@
 #include "dataset.h"
 #include "dberror.h"
 
-QStringList DbReportDataset::fieldNames() const { return m_dataset.fieldNames(); }
-int DbReportDataset::rowCount() const { return m_dataset.isOpen() ? m_dataset.recordCount() : 0; }
-QVariant DbReportDataset::value(int row, int field) const { return m_dataset.valueAt(row, field); }
-bool DbReportDataset::isOpen() const { return m_dataset.isOpen(); }
+QStringList DbReportDataset::fieldNames() const
+{
+    return m_dataset.fieldNames();
+}
+int DbReportDataset::rowCount() const
+{
+    return m_dataset.isOpen() ? m_dataset.recordCount() : 0;
+}
+QVariant DbReportDataset::value(int row, int field) const
+{
+    return m_dataset.valueAt(row, field);
+}
+bool DbReportDataset::isOpen() const
+{
+    return m_dataset.isOpen();
+}
 
 bool DbReportDataset::open(QString& error)
 {
