@@ -60,7 +60,7 @@ QString StatusView::remainingText(double hours)
 
 OrderDisplayTexts StatusView::order(const TAuftragskopf& h, int runState)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = displayLocale();
     OrderDisplayTexts t;
     t.number = h.MESSNR;
     t.batch = h.CHARGENNR;
@@ -68,9 +68,9 @@ OrderDisplayTexts StatusView::order(const TAuftragskopf& h, int runState)
     t.status = runStateText(runState);
     if (h.DATUM.isValid()) {
         // The long time format without its time-zone part, as a plain clock time.
-        QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+        QString timeFormat = longTimeFormat();
         timeFormat.remove(QLatin1Char('t'));
-        t.testStart = locale.toString(h.DATUM.date(), QLocale::ShortFormat) + " " +
+        t.testStart = locale.toString(h.DATUM.date(), shortDateFormat()) + " " +
                       locale.toString(h.DATUM.time(), timeFormat.trimmed());
     }
     t.totalHours = QString::number(h.DAUER_GESAMT_STD) + " h";

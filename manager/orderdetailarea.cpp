@@ -1,5 +1,6 @@
 #include "orderdetailarea.h"
 
+#include "vxlib_str.h"
 #include "fieldformat.h"
 #include "numberedit.h"
 #include "orderfields.h"
@@ -74,7 +75,7 @@ QWidget* OrderDetailArea::buildOrderBox()
     m_date = new QDateEdit;
     m_date->setObjectName("DATUM");
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    m_date->setDisplayFormat(shortDateFormat());
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (!m_refreshing && !m_editor.setDate(d))
             refreshValues();

@@ -1,5 +1,6 @@
 #include "orderlistmodel.h"
 
+#include "vxlib_str.h"
 #include "fieldformat.h"
 #include "orderfields.h"
 
@@ -93,7 +94,7 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
         if (raw.isNull())
             return QString();
         if (col.format == "date")
-            return QLocale::system().toString(raw.toDateTime().date(), QLocale::ShortFormat);
+            return displayLocale().toString(raw.toDateTime().date(), shortDateFormat());
         if (!col.format.isEmpty())
             return FieldFormat::format(raw.toDouble(), col.format);
         return raw.toString();

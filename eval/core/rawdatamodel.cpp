@@ -52,12 +52,6 @@ const std::vector<RawDataModel::Column>& RawDataModel::columns()
     return cols;
 }
 
-QLocale RawDataModel::displayLocale()
-{
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : system;
-}
-
 QStringList RawDataModel::shownNames()
 {
     QStringList names;
@@ -116,7 +110,7 @@ QVariant RawDataModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (c.kind) {
         case Kind::Stamp:
-            return displayLocale().toString(d.stampAt(index.row()), QLocale::ShortFormat);
+            return displayLocale().toString(d.stampAt(index.row()), shortDateFormat() + " " + longTimeFormat());
         case Kind::Event:
             return d.ereignis[row];
         case Kind::Key:

@@ -27,7 +27,6 @@ public:
 
     static const std::vector<Column>& columns();
     // Dates for the operator: the system's formats, German where the system has none (C).
-    static QLocale displayLocale();
     // Field names of the shown columns, in grid order.
     static QStringList shownNames();
 

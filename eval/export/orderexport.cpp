@@ -71,12 +71,10 @@ QString OrderExport::xlsFileName(const QString& directory, const TAuftragskopf& 
 
 QString OrderExport::shortDateText(const QDate& date)
 {
-    const QLocale locale;
-    QString format = locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy")
-                                                     : locale.dateFormat(QLocale::ShortFormat);
+    QString format = shortDateFormat();
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return displayLocale().toString(date, format);
 }
 
 QStringList OrderExport::headerLines(const TAuftragskopf& header, const QString& fileName,

@@ -6,21 +6,6 @@
 #include <QStringList>
 #include <cmath>
 
-QLocale operatorLocale()
-{
-    const QLocale sys = QLocale::system();
-    if (sys.language() == QLocale::C)
-        return QLocale(QLocale::German, QLocale::Germany);
-    return sys;
-}
-
-QString operatorDateFormat()
-{
-    if (QLocale::system().language() == QLocale::C)
-        return QStringLiteral("dd.MM.yyyy");
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
-}
-
 namespace
 {
 QStringList splitSections(const QString& format)
@@ -143,9 +128,9 @@ QString formatDateTime(const QString& format, const QDateTime& value)
 {
     if (!value.isValid())
         return QString();
-    const QLocale loc = operatorLocale();
+    const QLocale loc = displayLocale();
     if (format.isEmpty())
-        return loc.toString(value, operatorDateFormat() + " HH:mm:ss");
+        return loc.toString(value, shortDateFormat() + " HH:mm:ss");
     QString out;
     const QString f = format;
     bool lastWasHour = false;
@@ -224,14 +209,14 @@ QString reportDisplayText(const QVariant& value, const QString& format)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime:
         if (format.isEmpty() && value.toDateTime().time() == QTime(0, 0))
-            return operatorLocale().toString(value.toDate(), operatorDateFormat());
+            return displayLocale().toString(value.toDate(), shortDateFormat());
         return formatDateTime(format, value.toDateTime());
     case QMetaType::QDate:
-        return format.isEmpty() ? operatorLocale().toString(value.toDate(), operatorDateFormat())
+        return format.isEmpty() ? displayLocale().toString(value.toDate(), shortDateFormat())
                                 : formatDateTime(format, value.toDateTime());
     case QMetaType::QTime:
         return format.isEmpty()
-                   ? operatorLocale().toString(value.toTime(), QLocale::LongFormat)
+                   ? displayLocale().toString(value.toTime(), QLocale::LongFormat)
                    : formatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
     default:
         return value.toString();

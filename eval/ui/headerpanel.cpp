@@ -1,5 +1,6 @@
 #include "headerpanel.h"
 
+#include "vxlib_str.h"
 #include "fieldformat.h"
 #include "rawdatamodel.h"
 #include "tauftragskopf.h"
@@ -162,7 +163,7 @@ void HeaderPanel::showHeader(const TAuftragskopf* h)
     set("MESSNR", h->MESSNR);
     set("CHARGENNR", h->CHARGENNR);
     set("BEDIENER", h->BEDIENER);
-    set("DATUM", h->DATUM.isValid() ? RawDataModel::displayLocale().toString(h->DATUM.date(), QLocale::ShortFormat)
+    set("DATUM", h->DATUM.isValid() ? displayLocale().toString(h->DATUM.date(), shortDateFormat())
                                     : QString());
     set("GENERATORKONFIG", GeneratorConfigNames().value(h->GeneratorIndex));
     set("STRANG", h->STRANG);

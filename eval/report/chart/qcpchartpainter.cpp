@@ -1,5 +1,6 @@
 #include "qcpchartpainter.h"
 
+#include "vxlib_str.h"
 #include "reportformat.h"
 
 #include <QPicture>
@@ -40,7 +41,7 @@ void applyRange(QCPAxis* axis, const PreparedAxis& a)
 
 void QcpChartPainter::configure(QCustomPlot& plot, const PreparedChart& c)
 {
-    plot.setLocale(operatorLocale());
+    plot.setLocale(displayLocale());
     bool right = false;
     for (const PreparedSeries& s : c.series) {
         QCPAxis* valueAxis = s.rightAxis ? plot.yAxis2 : plot.yAxis;
