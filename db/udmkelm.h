@@ -51,6 +51,11 @@ public:
     bool Connected() const { return KELMDB.connected(); }
 
     void DataModuleCreate();
+    // Attaches and opens again, after a lost connection or a failed start, without a message
+    // box: the caller tells the operator. True when the database is back.
+    bool reconnect();
+    // The attachment still answers; false without one or when it has died.
+    bool connectionAlive();
     void AuftraegeAfterPost(Dataset& dataset);
     void DSAuftraegeDataChange(const QString& field);
     void ComputeDerivedValues();
@@ -91,6 +96,8 @@ public:
 
 private:
     void shutDown();
+    // Connects and opens the datasets; on failure logs, closes again and throws DbError.
+    void openDatabase(int connectTimeoutS);
     bool findBy(const QString& field, const QString& value, TAuftragskopf& header);
 
     KelmProgram m_program;

@@ -56,6 +56,16 @@ void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementReco
     m_dm.Execute(s);
 }
 
+bool DataModuleStore::available()
+{
+    return m_dm.connectionAlive();
+}
+
+bool DataModuleStore::reconnect()
+{
+    return m_dm.reconnect();
+}
+
 void DataModuleStore::updateOrder(const TAuftragskopf& header)
 {
     m_dm.UpdateOrderState(header);

@@ -53,6 +53,47 @@ StrandStation::~StrandStation()
     m_socket->disconnect(this);
 }
 
+void StrandStation::setStore(OrderStore* store)
+{
+    m_store = store;
+    m_databaseAway = false;
+    if (store && !store->available())
+        databaseLost();
+}
+
+bool StrandStation::databaseFailed(const QString& message)
+{
+    WriteLog("DB", message);
+    if (m_store && !m_databaseAway && !m_store->available())
+        databaseLost();
+    return m_databaseAway;
+}
+
+void StrandStation::databaseLost()
+{
+    m_databaseAway = true;
+    m_nextDatabaseTry = now() + DatabaseRetryMs;
+    WriteLog("DB", QStringLiteral("Datenbank nicht erreichbar"));
+    ShowSystemNotice(m_config.Identifier +
+                     QStringLiteral(": keine Verbindung zur Datenbank<BR>Die Messdaten werden "
+                                    "nachgeholt,<BR>sobald sie wieder erreichbar ist."));
+}
+
+void StrandStation::tryDatabaseAgain()
+{
+    if (!m_store->reconnect()) {
+        m_nextDatabaseTry = now() + DatabaseRetryMs;
+        return;
+    }
+    m_databaseAway = false;
+    WriteLog("DB", QStringLiteral("Datenbank wieder erreichbar"));
+    ClearSystemNotice();
+    // The next status reply loads the controller's order if it is not loaded yet; the
+    // records it holds beyond the header's count follow one per tick.
+    m_statusRequested = true;
+    updateRecordsPending();
+}
+
 void StrandStation::setTextTables(const QStringList& eventTexts, const QStringList& errorTexts)
 {
     m_eventTexts = eventTexts;
@@ -307,10 +348,12 @@ void StrandStation::OnSupervisionTick()
     const qint64 now = this->now();
     bool failed = false;
     try {
+        if (m_databaseAway && m_store && now >= m_nextDatabaseTry)
+            tryDatabaseAgain();
         if (isConnected()) {
             emit enablingChanged();
-            // A failed write stays due; the poll and the fetch still run, so the live status
-            // keeps coming while the database is away.
+            // A failed write stays due; the poll still runs, so the live status keeps coming
+            // while the database is away.
             writeChangedOrderState();
             if (m_statusRequested || now - m_lastPoll > m_config.StatusFrequency) {
                 SendCommand(statusCommand());
@@ -320,7 +363,8 @@ void StrandStation::OnSupervisionTick()
                 SendCommand(clockCommand(QDateTime::currentDateTime()));
                 m_clockDrift = false;
             }
-            if (m_recordsPending) {
+            // Records that could not be stored stay in the controller until the database is back.
+            if (m_recordsPending && !m_databaseAway) {
                 SendCommand(recordCommand(m_header.ANZAHLDATENSAETZE + 1));
                 m_recordsPending = false;
             }
@@ -403,9 +447,9 @@ void StrandStation::ShowOrder(int key)
     if (key != m_header.AUFTRAGKEY) {
         bool found = false;
         try {
-            found = m_store && m_store->FindOrderByKey(key, m_header);
+            found = m_store && !m_databaseAway && m_store->FindOrderByKey(key, m_header);
         } catch (const std::exception& e) {
-            WriteLog("DB", messageOf(e));
+            databaseFailed(messageOf(e));
         }
         // Keeping the previous order would file the controller's records under it.
         if (!found) {
@@ -438,12 +482,21 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
             m_lastStoredKey = m_header.AUFTRAGKEY;
             m_lastStored = record;
         } catch (const std::exception& e) {
-            // Not counted: the record stays missing and is fetched again at a later tick.
             const QString text = messageOf(e);
-            WriteLog("DB", QString("Datensatz %1: %2").arg(record.Number).arg(text));
-            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number) + text);
-            updateRecordsPending();
-            return;
+            const QString message =
+                QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number);
+            if (!m_store ||
+                databaseFailed(QString("Datensatz %1: %2").arg(record.Number).arg(text))) {
+                // Not counted: the controller keeps it, and it is fetched once the database
+                // is back. The system notice tells the operator meanwhile.
+                if (!m_store)
+                    ShowErrorPanel(message + text);
+                updateRecordsPending();
+                return;
+            }
+            // The database answers but refuses this record: asking for it again would block
+            // every later one, so it is counted and the operator told.
+            ShowErrorPanel(message + text);
         }
     }
     m_header.ANZAHLDATENSAETZE = record.Number;
@@ -459,10 +512,9 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
     try {
         WriteOrderState();
     } catch (const std::exception& e) {
-        // The record is stored; the order row catches up at the next tick.
-        WriteLog("DB", messageOf(e));
+        // The record is stored; the order row catches up at a later tick.
         m_orderChanged = true;
-        return;
+        databaseFailed(messageOf(e));
     }
     emit recordStored(record.Number);
     updateRecordsPending();
@@ -487,13 +539,13 @@ void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
 
 void StrandStation::writeChangedOrderState()
 {
-    if (!m_orderChanged)
+    if (!m_orderChanged || m_databaseAway)
         return;
     try {
         WriteOrderState();
         m_orderChanged = false;
     } catch (const std::exception& e) {
-        WriteLog("DB", messageOf(e));
+        databaseFailed(messageOf(e));
     }
 }
 
@@ -514,7 +566,15 @@ bool StrandStation::fetchLoop()
 {
     int best = m_header.ANZAHLDATENSAETZE;
     qint64 lastProgress = now();
-    while (m_header.ANZAHLDATENSAETZE != m_controllerCount) {
+    for (;;) {
+        if (m_databaseAway) {
+            // Neither the records nor the order's end could be stored.
+            ShowErrorPanel(
+                QStringLiteral("Abmelden abgebrochen:<BR>keine Verbindung zur Datenbank"));
+            return false;
+        }
+        if (m_header.ANZAHLDATENSAETZE == m_controllerCount)
+            return true;
         if (!isConnected()) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Anlage offline"));
             return false;
@@ -529,5 +589,4 @@ bool StrandStation::fetchLoop()
             lastProgress = now();
         }
     }
-    return true;
 }

@@ -23,8 +23,9 @@ public:
     explicit StrandStation(const StrandConfig& config, QObject* parent = nullptr);
     ~StrandStation() override;
 
-    // The data module arrives after the window; null means no database.
-    void setStore(OrderStore* store) { m_store = store; }
+    // The data module arrives after the window; null means no database. A store whose
+    // database does not answer counts as away from the start.
+    void setStore(OrderStore* store);
     OrderStore* store() const { return m_store; }
     void setTextTables(const QStringList& eventTexts, const QStringList& errorTexts);
 
@@ -96,6 +97,13 @@ public:
     void setSwitchOffJedec(bool on) { m_switchOffJedec = on; }
     qint64 now() const { return m_clock.elapsed(); }
 
+    // Database away: records wait in the controller, a changed order row stays due, the
+    // operator sees a system notice, and every DatabaseRetryMs the data module tries again.
+    static constexpr int DatabaseRetryMs = 5000;
+    bool databaseAway() const { return m_databaseAway; }
+    // A database call failed: logs it and tells whether the database has gone away.
+    bool databaseFailed(const QString& message);
+
 signals:
     void errorPanelRequested(const QString& message);
     void statusHintChanged(const QString& hint);
@@ -118,6 +126,8 @@ private:
     // Writes the order state when it changed; a failed write is logged and stays due.
     void writeChangedOrderState();
     void updateRecordsPending();
+    void databaseLost();
+    void tryDatabaseAgain();
 
     StrandConfig m_config;
     OrderStore* m_store = nullptr;
@@ -152,5 +162,7 @@ private:
     MeasurementRecord m_lastStored;
     bool m_fetchingRemaining = false;
     bool m_coolOnStop = false;
+    bool m_databaseAway = false;
+    qint64 m_nextDatabaseTry = 0;
     bool m_switchOffJedec = false;
 };
