@@ -26,6 +26,24 @@ QString messageOf(const std::exception& e)
 {
     return QString::fromStdString(e.what());
 }
+
+QString failureText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Verbindung abgelehnt");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("Verbindung von der Anlage beendet");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Adresse nicht gefunden");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("keine Antwort");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Netzwerkfehler");
+    default:
+        return QStringLiteral("Verbindungsfehler");
+    }
+}
 } // namespace
 
 StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
@@ -36,8 +54,10 @@ StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     connect(m_socket, &QTcpSocket::connected, this, &StrandStation::OnConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &StrandStation::OnDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &StrandStation::OnSocketRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { OnSocketInfo(true, m_socket->errorString()); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        OnSocketInfo(true, m_socket->errorString());
+        reportConnectFailure(failureText(error));
+    });
     connect(m_socket, &QTcpSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState) { OnSocketInfo(false, QString()); });
     m_supervision.setTimerType(Qt::PreciseTimer);
@@ -92,6 +112,16 @@ void StrandStation::tryDatabaseAgain()
     // records it holds beyond the header's count follow one per tick.
     m_statusRequested = true;
     updateRecordsPending();
+}
+
+void StrandStation::reportConnectFailure(const QString& reason)
+{
+    if (m_connectFailureShown)
+        return;
+    m_connectFailureShown = true;
+    const QString where = m_config.Host + ", Port " + m_config.Port;
+    WriteLog("S", "Keine Verbindung zur Anlage " + where + ": " + reason);
+    ShowErrorPanel("Keine Verbindung zur Anlage<BR>" + where + "<BR>" + reason);
 }
 
 void StrandStation::setTextTables(const QStringList& eventTexts, const QStringList& errorTexts)
@@ -314,6 +344,7 @@ void StrandStation::DecodeReply()
 
 void StrandStation::OnConnected()
 {
+    m_connectFailureShown = false;
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
     m_replyPending = false;
@@ -369,6 +400,7 @@ void StrandStation::OnSupervisionTick()
                 m_recordsPending = false;
             }
         } else if (now - m_lastActivity > DeadConnectionMs) {
+            reportConnectFailure(QStringLiteral("keine Antwort"));
             closeConnection();
             emit statusLabelChanged();
             WaitMs(OfflinePauseMs);

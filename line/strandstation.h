@@ -128,6 +128,7 @@ private:
     void updateRecordsPending();
     void databaseLost();
     void tryDatabaseAgain();
+    void reportConnectFailure(const QString& reason);
 
     StrandConfig m_config;
     OrderStore* m_store = nullptr;
@@ -164,5 +165,7 @@ private:
     bool m_coolOnStop = false;
     bool m_databaseAway = false;
     qint64 m_nextDatabaseTry = 0;
+    // One message per outage of the controller connection, not one per attempt.
+    bool m_connectFailureShown = false;
     bool m_switchOffJedec = false;
 };
