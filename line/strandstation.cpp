@@ -282,6 +282,9 @@ void StrandStation::DecodeReply()
         return;
     const QChar letter = reply[0];
     const QString payload = reply.mid(1);
+    if (!payload.startsWith('?') && !payload.startsWith('E') && !payload.startsWith('F') &&
+        m_lastCommand.startsWith(letter))
+        restTemperatureTaken();
     if (payload.isEmpty())
         return;
     const QChar mark = payload[0];
@@ -340,6 +343,13 @@ void StrandStation::DecodeReply()
     default:
         break;
     }
+}
+
+void StrandStation::restTemperatureTaken()
+{
+    const int carried = restTemperatureOf(m_lastCommand);
+    if (carried >= 0 && carried == (m_coolOnStop ? m_config.RestTemperature * 10 : 0))
+        m_coolChosen = false;
 }
 
 void StrandStation::OnConnected()
@@ -453,7 +463,7 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
     updateRecordsPending();
 
     const bool cool = s.RestTemperature / 10 != 0;
-    if (cool != m_coolOnStop) {
+    if (!m_coolChosen && cool != m_coolOnStop) {
         m_coolOnStop = cool;
         emit coolOnStopChanged(cool);
     }

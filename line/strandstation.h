@@ -92,7 +92,13 @@ public:
     const QString& pickerText() const { return m_pickerText; }
     void setPickerText(const QString& text);
     bool coolOnStop() const { return m_coolOnStop; }
-    void setCoolOnStop(bool on) { m_coolOnStop = on; }
+    // An operator's or an order's choice: status replies show the controller's rest
+    // temperature again only once a command carrying the choice has been answered.
+    void setCoolOnStop(bool on)
+    {
+        m_coolOnStop = on;
+        m_coolChosen = true;
+    }
     bool switchOffJedec() const { return m_switchOffJedec; }
     void setSwitchOffJedec(bool on) { m_switchOffJedec = on; }
     qint64 now() const { return m_clock.elapsed(); }
@@ -128,6 +134,8 @@ private:
     void updateRecordsPending();
     void databaseLost();
     void tryDatabaseAgain();
+    // The controller answered a command that carries the rest temperature.
+    void restTemperatureTaken();
     void reportConnectFailure(const QString& reason);
 
     StrandConfig m_config;
@@ -163,6 +171,7 @@ private:
     MeasurementRecord m_lastStored;
     bool m_fetchingRemaining = false;
     bool m_coolOnStop = false;
+    bool m_coolChosen = false;
     bool m_databaseAway = false;
     qint64 m_nextDatabaseTry = 0;
     // One message per outage of the controller connection, not one per attempt.
