@@ -19,9 +19,25 @@ std::unique_ptr<FbStatement> makeStatement(FbDatabase& db, const QString& sql)
 Dataset::Dataset(FbDatabase& db, FbTransaction& tra, QObject* parent)
     : QObject(parent), m_db(db), m_tra(tra)
 {
+    // A cursor kept open holds its transaction, and with it the database's garbage collection.
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(2000);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (!m_cursorOpen)
+            return;
+        suspendCursor();
+        try {
+            m_tra.commit();
+        } catch (const DbError&) {
+            m_tra.rollback();
+        }
+    });
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    m_tra.removeCursorOwner(this);
+}
 
 void Dataset::setSelectSql(const QString& sql)
 {
@@ -93,32 +109,165 @@ void Dataset::bind(FbStatement& st, const QVector<QVariant>& row, const QVector<
     }
 }
 
-void Dataset::readAll(QVector<QVector<QVariant>>& rows)
+void Dataset::startReading()
 {
     if (!m_select)
         throw DbError(QStringLiteral("Keine Abfrage festgelegt"));
+    endCursor();
     try {
         if (!m_select->prepared())
             m_select->prepare();
         for (const QString& name : m_select->paramNames())
             m_select->setParam(name, m_params.value(name));
         m_select->open(m_tra);
-        QStringList fields;
-        for (const FbColumn& c : m_select->columns())
-            fields.append(c.name);
-        m_fields = fields;
-        QVector<QVariant> row;
-        while (m_select->fetch()) {
-            m_select->readRow(row);
-            rows.append(row);
-        }
-        m_select->close();
-        m_tra.commit();
     } catch (...) {
         m_select->close();
         m_tra.rollback();
         throw;
     }
+    QStringList fields;
+    for (const FbColumn& c : m_select->columns())
+        fields.append(c.name);
+    m_fields = fields;
+    m_cursorOpen = true;
+    m_complete = false;
+    m_readCount = 0;
+    m_lastRead.clear();
+    m_tra.addCursorOwner(this, [this] { suspendCursor(); });
+}
+
+void Dataset::endCursor()
+{
+    m_idle.stop();
+    if (!m_cursorOpen)
+        return;
+    m_cursorOpen = false;
+    m_tra.removeCursorOwner(this);
+    if (m_select)
+        m_select->close();
+}
+
+void Dataset::suspendCursor()
+{
+    // Called while the transaction ends: reading resumes later in a new one.
+    m_idle.stop();
+    if (!m_cursorOpen)
+        return;
+    m_cursorOpen = false;
+    if (m_select)
+        m_select->close();
+}
+
+void Dataset::resumeReading()
+{
+    const int done = m_readCount;
+    const QVector<QVariant> last = m_lastRead;
+    startReading();
+    QVector<QVariant> row;
+    bool same = true;
+    try {
+        for (int i = 0; i < done && same; ++i) {
+            same = m_select->fetch();
+            if (same && i == done - 1) {
+                m_select->readRow(row);
+                same = row == last;
+            }
+        }
+    } catch (...) {
+        endCursor();
+        m_tra.rollback();
+        m_complete = true;
+        throw;
+    }
+    m_readCount = done;
+    m_lastRead = last;
+    if (same || isEditing())
+        return; // an edited row stays where it is until the next refresh
+    // Rows were added or removed before the place where reading stopped: read again up to
+    // there, keeping the current row.
+    const int keyIndex = fieldIndex(m_keyField);
+    const QVariant key = keyIndex >= 0 ? value(keyIndex) : QVariant();
+    const int oldPos = m_current;
+    startReading();
+    m_rows.clear();
+    fetchRows(done, false);
+    rebuildVisible(rowOfKey(key), oldPos);
+}
+
+void Dataset::fetchRows(int count, bool notify)
+{
+    if (m_complete || count == 0)
+        return;
+    if (!m_cursorOpen)
+        resumeReading();
+    QVector<QVector<QVariant>> rows;
+    bool exhausted = false;
+    try {
+        QVector<QVariant> row;
+        while (count < 0 || rows.size() < count) {
+            if (!m_select->fetch()) {
+                exhausted = true;
+                break;
+            }
+            m_select->readRow(row);
+            rows.append(row);
+        }
+        if (exhausted) {
+            endCursor();
+            m_tra.commit();
+        }
+    } catch (...) {
+        endCursor();
+        m_tra.rollback();
+        m_complete = true;
+        throw;
+    }
+    m_readCount += rows.size();
+    if (!rows.isEmpty())
+        m_lastRead = rows.last();
+    m_complete = exhausted;
+    if (!exhausted)
+        m_idle.start();
+    int passing = 0;
+    for (const auto& r : rows)
+        passing += passes(r) ? 1 : 0;
+    const int first = m_visible.size();
+    if (notify && passing > 0)
+        emit rowsAboutToBeFetched(first, first + passing - 1);
+    for (auto& r : rows) {
+        if (passes(r))
+            m_visible.append(m_rows.size());
+        m_rows.append(std::move(r));
+    }
+    if (notify && passing > 0) {
+        emit rowsFetched(first, first + passing - 1);
+        if (m_current < 0) {
+            m_current = 0;
+            emit dataChanged(QString());
+        }
+    }
+}
+
+void Dataset::fetchMore()
+{
+    fetchRows(m_fetchBatch, true);
+}
+
+void Dataset::fetchAll()
+{
+    fetchRows(-1, true);
+}
+
+int Dataset::rowOfKey(const QVariant& key) const
+{
+    const int keyIndex = fieldIndex(m_keyField);
+    if (keyIndex < 0 || !key.isValid())
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].value(keyIndex) == key)
+            return i;
+    }
+    return -1;
 }
 
 bool Dataset::passes(const QVector<QVariant>& row) const
@@ -152,15 +301,17 @@ void Dataset::open()
 {
     if (isOpen())
         close();
-    QVector<QVector<QVariant>> rows;
-    readAll(rows);
-    m_rows = std::move(rows);
+    startReading();
+    m_rows.clear();
+    fetchRows(m_fetchBatch, false);
     setState(State::Browse);
     rebuildVisible(0);
 }
 
 void Dataset::close()
 {
+    endCursor();
+    m_complete = true;
     if (!isOpen())
         return;
     m_rows.clear();
@@ -183,21 +334,77 @@ void Dataset::refresh()
     const int keyIndex = fieldIndex(m_keyField);
     const QVariant key = keyIndex >= 0 ? value(keyIndex) : QVariant();
     const int oldPos = m_current;
-    QVector<QVector<QVariant>> rows;
-    readAll(rows);
-    m_rows = std::move(rows);
-    int keep = -1;
-    if (key.isValid()) {
-        for (int i = 0; i < m_rows.size() && keep < 0; ++i) {
-            if (m_rows[i].value(keyIndex) == key)
-                keep = i;
-        }
+    const int wanted = std::max(m_fetchBatch, m_readCount);
+    QVector<QVector<QVariant>> kept;
+    std::swap(kept, m_rows);
+    QVector<int> keptVisible;
+    std::swap(keptVisible, m_visible);
+    try {
+        startReading();
+        fetchRows(wanted, false);
+        // The current row may have moved further down meanwhile.
+        while (key.isValid() && rowOfKey(key) < 0 && !m_complete)
+            fetchRows(m_fetchBatch, false);
+    } catch (...) {
+        m_rows = std::move(kept);
+        m_visible = std::move(keptVisible);
+        throw;
     }
-    rebuildVisible(keep, oldPos);
+    rebuildVisible(rowOfKey(key), oldPos);
+}
+
+bool Dataset::last()
+{
+    if (canFetchMore()) {
+        if (isEditing())
+            post();
+        fetchAll();
+    }
+    return moveTo(recordCount() - 1);
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value)
+{
+    const int f = fieldIndex(field);
+    if (!isOpen() || f < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        if (row >= m_visible.size()) {
+            if (!canFetchMore())
+                return false;
+            fetchMore();
+            if (row >= m_visible.size())
+                return false;
+        }
+        if (m_rows[m_visible[row]].value(f) == value)
+            return moveTo(row);
+    }
+}
+
+void Dataset::refreshCurrentRow()
+{
+    const int r = currentRow();
+    if (r < 0 || isEditing())
+        return;
+    try {
+        refreshRow(m_rows[r]);
+        m_tra.commit();
+    } catch (...) {
+        m_tra.rollback();
+        throw;
+    }
+    emit rowChanged(m_current);
+    emit dataChanged(QString());
 }
 
 bool Dataset::moveTo(int row)
 {
+    if (isOpen() && row >= m_visible.size() && canFetchMore()) {
+        if (isEditing())
+            post();
+        while (row >= m_visible.size() && canFetchMore())
+            fetchMore();
+    }
     if (!isOpen() || row < 0 || row >= m_visible.size())
         return false;
     if (row == m_current)
@@ -384,8 +591,10 @@ void Dataset::setFilter(const QString& field, const QString& value)
 {
     m_filterField = field.toUpper();
     m_filterValue = value;
-    if (m_filtered && isOpen())
+    if (m_filtered && isOpen()) {
+        fetchRows(-1, false); // a filter looks at every row
         rebuildVisible(currentRow());
+    }
 }
 
 void Dataset::setFiltered(bool on)
@@ -395,6 +604,9 @@ void Dataset::setFiltered(bool on)
     if (isEditing())
         post();
     m_filtered = on;
-    if (isOpen())
+    if (isOpen()) {
+        if (on)
+            fetchRows(-1, false);
         rebuildVisible(currentRow());
+    }
 }

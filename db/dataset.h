@@ -1,12 +1,16 @@
 #pragma once
 // An editable, cached result set over our Firebird wrapper: browse/edit/insert states, post,
 // cancel, delete, refresh, a filter that ignores letter case, parameters, per-field change
-// notifications and an after-post hook. Modifying statements take ":FIELD" for the current
-// value of a field and ":OLD_FIELD" for the value it had when the row was read.
+// notifications and an after-post hook. Rows are fetched as they are needed: open reads the
+// first batch, moving on, a filter or fetchMore() read further. A cursor left open ends with
+// its transaction or after a short idle time; fetching on then continues where it stopped.
+// Modifying statements take ":FIELD" for the current value of a field and ":OLD_FIELD" for the
+// value it had when the row was read.
 #include "fbstatement.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -35,6 +39,10 @@ public:
     // An editable data source: writing a field in browse state starts editing.
     void setAutoEdit(bool on) { m_autoEdit = on; }
 
+    // Rows read by open() and by each fetchMore().
+    void setFetchBatch(int rows) { m_fetchBatch = rows > 0 ? rows : 1; }
+    int fetchBatch() const { return m_fetchBatch; }
+
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
@@ -52,14 +60,21 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
-    // Rows passing the filter.
+    // Rows fetched so far that pass the filter.
     int recordCount() const { return m_visible.size(); }
+    bool canFetchMore() const { return isOpen() && !m_complete; }
+    void fetchMore();                       // throws DbError
+    void fetchAll();                        // throws DbError
     int recNo() const { return m_current; } // -1 when empty
     bool moveTo(int row);
     bool first() { return moveTo(0); }
     bool next() { return moveTo(m_current + 1); }
     bool prior() { return moveTo(m_current - 1); }
-    bool last() { return moveTo(recordCount() - 1); }
+    bool last();
+    // Moves to the first row whose field equals the value, fetching on until it is read.
+    bool locate(const QString& field, const QVariant& value);
+    // Reads the current row again from the database (browse state).
+    void refreshCurrentRow();
 
     const QStringList& fieldNames() const { return m_fields; }
     int fieldIndex(const QString& name) const;
@@ -81,10 +96,19 @@ signals:
     void stateChanged(Dataset::State state);
     void rowsReset();
     void rowChanged(int row);
+    // Rows appended to the end of the visible rows by fetching on.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
 
 private:
     void bind(FbStatement& st, const QVector<QVariant>& row, const QVector<QVariant>& old);
-    void readAll(QVector<QVector<QVariant>>& rows);
+    void startReading();
+    // Reads up to count rows (count < 0: all); notify tells grids about the rows appended.
+    void fetchRows(int count, bool notify);
+    int rowOfKey(const QVariant& key) const;
+    void resumeReading();
+    void endCursor();
+    void suspendCursor();
     bool passes(const QVector<QVariant>& row) const;
     void rebuildVisible(int keepRow, int fallback = 0);
     void refreshRow(QVector<QVariant>& row);
@@ -107,6 +131,13 @@ private:
     int m_current = -1;         // index into m_visible
     QVector<QVariant> m_buffer; // row being edited or inserted
     QVector<QVariant> m_old;    // its values as read
+
+    int m_fetchBatch = 100;
+    bool m_cursorOpen = false;    // m_select has an open cursor in m_tra
+    bool m_complete = true;       // every row of the select is read
+    int m_readCount = 0;          // rows read from the select since open or refresh
+    QVector<QVariant> m_lastRead; // the last of them, to check where reading resumes
+    QTimer m_idle;
 
     QString m_filterField;
     QString m_filterValue;

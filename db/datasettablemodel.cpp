@@ -10,6 +10,9 @@ DatasetTableModel::DatasetTableModel(Dataset* dataset, QObject* parent)
         beginResetModel();
         endResetModel();
     });
+    connect(dataset, &Dataset::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(dataset, &Dataset::rowsFetched, this, [this] { endInsertRows(); });
     connect(dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -64,4 +67,20 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex& index) const
     if (!m_readOnly && index.isValid())
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+bool DatasetTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dataset->canFetchMore();
+}
+
+void DatasetTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    try {
+        m_dataset->fetchMore();
+    } catch (const DbError&) {
+        // The rows read so far stay; the next refresh reports the database's trouble.
+    }
 }

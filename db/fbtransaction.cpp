@@ -25,6 +25,10 @@ FbTransaction::FbTransaction(FbDatabase& db, Kind kind) : m_db(db)
         const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait, isc_tpb_read_committed,
                             isc_tpb_rec_version};
         m_tpb = QByteArray(tpb, sizeof tpb);
+    } else if (kind == Kind::ReadOnly) {
+        const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_nowait, isc_tpb_read_committed,
+                            isc_tpb_rec_version};
+        m_tpb = QByteArray(tpb, sizeof tpb);
     }
 }
 
@@ -70,8 +74,33 @@ ITransaction* FbTransaction::handle()
     return m_tra;
 }
 
+void FbTransaction::addCursorOwner(const void* owner, std::function<void()> beforeEnd)
+{
+    removeCursorOwner(owner);
+    m_cursorOwners.emplace_back(owner, std::move(beforeEnd));
+}
+
+void FbTransaction::removeCursorOwner(const void* owner)
+{
+    for (auto it = m_cursorOwners.begin(); it != m_cursorOwners.end(); ++it) {
+        if (it->first == owner) {
+            m_cursorOwners.erase(it);
+            return;
+        }
+    }
+}
+
+void FbTransaction::endCursors()
+{
+    auto owners = std::move(m_cursorOwners);
+    m_cursorOwners.clear();
+    for (auto& [owner, beforeEnd] : owners)
+        beforeEnd();
+}
+
 void FbTransaction::commit()
 {
+    endCursors();
     reset();
     if (!m_tra)
         return;
@@ -97,6 +126,7 @@ void FbTransaction::commitRetaining()
 
 void FbTransaction::rollback()
 {
+    endCursors();
     reset();
     if (!m_tra)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <functional>
+#include <vector>
 
 class FbDatabase;
 namespace Firebird
@@ -13,7 +15,8 @@ class FbTransaction
 public:
     enum class Kind {
         ServerDefault, // empty parameter block: the server's default behaviour
-        ReadCommitted  // write, nowait, rec_version, read_committed
+        ReadCommitted, // write, nowait, rec_version, read_committed
+        ReadOnly       // read, nowait, rec_version, read_committed: ends without a disk write
     };
 
     FbTransaction(FbDatabase& db, Kind kind);
@@ -31,9 +34,18 @@ public:
     // Forgets a transaction whose attachment is gone.
     void reset();
 
+    // Cursors still open in this transaction: each owner is told before a commit or rollback
+    // ends it (commit-retaining keeps cursors open and tells nobody). The call is made once;
+    // an owner registers again when it opens its next cursor.
+    void addCursorOwner(const void* owner, std::function<void()> beforeEnd);
+    void removeCursorOwner(const void* owner);
+
 private:
+    void endCursors();
+
     FbDatabase& m_db;
     QByteArray m_tpb;
     Firebird::ITransaction* m_tra = nullptr;
     quint64 m_generation = 0;
+    std::vector<std::pair<const void*, std::function<void()>>> m_cursorOwners;
 };

@@ -1,7 +1,10 @@
 #include "udmkelm.h"
 
+#include "cp1252.h"
 #include "dberror.h"
+#include "derivedvalues.h"
 #include "firebirdenvironment.h"
+#include "localzone.h"
 #include "showprobe.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
@@ -44,6 +47,18 @@ QStringList orderColumns()
                      "SPANNUNGSRAMPE",    "SPANNUNGSRAMPE_V_S",
                      "ABSCHALTEN_JEDEC",  "ABSCHALT_TEMP"};
     return c;
+}
+
+const QHash<QString, int>& orderColumnIndex()
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QStringList cols = orderColumns();
+        for (int i = 0; i < cols.size(); ++i)
+            h.insert(cols[i], i);
+        return h;
+    }();
+    return index;
 }
 
 QStringList recordColumns()
@@ -151,120 +166,64 @@ bool fitsRecordKey(int key)
     return key >= -32768 && key <= 32767;
 }
 
-// Restores the unfiltered view on every way out of a lookup.
-struct FilterOff {
-    Dataset& ds;
-    ~FilterOff() { ds.setFiltered(false); }
-};
+template <class Value> void fillHeader(const Value& value, TAuftragskopf& h)
+{
+    auto text = [&](const char* f) { return value(QLatin1String(f)).toString(); };
+    auto integer = [&](const char* f) { return value(QLatin1String(f)).toInt(); };
+    auto real = [&](const char* f) { return number(value(QLatin1String(f))); };
+    auto flag = [&](const char* f) { return value(QLatin1String(f)).toInt() == 1; };
+    h.AUFTRAGKEY = integer("AUFTRAGKEY");
+    h.MESSNR = text("MESSNR");
+    h.CHARGENNR = text("CHARGENNR");
+    h.BEDIENER = text("BEDIENER");
+    h.DATUM = value(QStringLiteral("DATUM")).toDateTime();
+    const int status = TextIndex(OrderStates(), text("STATUS"));
+    if (status >= 0)
+        h.StatusIndex = static_cast<uint8_t>(status);
+    h.STRANG = text("STRANG");
+    h.DATENPFAD = text("DATENPFAD");
+    h.KOMMENTAR = text("KOMMENTAR");
+    h.BAUELEMENT = text("BAUELEMENT");
+    h.ANZ_ELEMENTE = integer("ANZ_ELEMENTE");
+    h.PELLET = text("PELLET");
+    const int generator = TextIndex(GeneratorConfigNames(), text("GENERATORKONFIG"));
+    if (generator >= 0)
+        h.GeneratorIndex = static_cast<uint8_t>(generator);
+    h.U_AUFDRUCK = real("U_AUFDRUCK");
+    h.PROZ_AUFDRUCK = real("PROZ_AUFDRUCK");
+    h.I_RM_MAX = real("I_RM_MAX");
+    h.I_RM_SUM_MAX = real("I_RM_SUM_MAX");
+    h.T_VJ = real("T_VJ");
+    h.R_THJC = real("R_THJC");
+    h.T_C = real("T_C");
+    h.U_S = real("U_S");
+    for (int i = 0; i < 10; ++i) {
+        const QString p = ZeroPad(i + 1, 2);
+        h.DeviceNamesA[i] = value("BT_" + p + "A_NAME").toString().left(20);
+        h.DeviceUsedA[i] = TextToBool(value("BT_" + p + "A_USED").toString());
+        h.DeviceNamesB[i] = value("BT_" + p + "B_NAME").toString().left(20);
+        h.DeviceUsedB[i] = TextToBool(value("BT_" + p + "B_USED").toString());
+    }
+    const int g = h.GeneratorIndex;
+    h.PositiveHalfWave = g == 1 || g == 2 || g == 4 || g == 6;
+    h.NegativeHalfWave = g == 1 || g == 3 || g == 5 || g == 7;
+    h.DAUER_1_STD = integer("DAUER_1_STD");
+    h.SPEICHERFREQ_1_MIN = integer("SPEICHERFREQ_1_MIN");
+    h.SPEICHERFREQ_GESAMT_MIN = integer("SPEICHERFREQ_GESAMT_MIN");
+    h.DAUER_GESAMT_STD = integer("DAUER_GESAMT_STD");
+    h.ANZAHLDATENSAETZE = integer("ANZAHLDATENSAETZE");
+    h.RESTLAUFZEIT = real("RESTLAUFZEIT");
+    h.TEMP_IN_STUFEN = flag("TEMP_IN_STUFEN");
+    h.SPANNUNG_WENN_TEMP = flag("SPANNUNG_WENN_TEMP");
+    h.SPANNUNGSRAMPE = flag("SPANNUNGSRAMPE");
+    h.SPANNUNGSRAMPE_V_S = real("SPANNUNGSRAMPE_V_S");
+    h.TEMP_KORREKTUR = flag("TEMP_KORREKTUR");
+    h.KUEHLEN_AM_ENDE = flag("KUEHLEN_AM_ENDE");
+    h.ABSCHALTEN_JEDEC = flag("ABSCHALTEN_JEDEC");
+    h.ABSCHALT_TEMP = real("ABSCHALT_TEMP");
+}
 
 } // namespace
-
-const QStringList& GeneratorConfigNames()
-{
-    static const QStringList t = {"aus",
-                                  "Vollwelle",
-                                  "pos. Halbwelle",
-                                  "neg. Halbwelle",
-                                  QStringLiteral("pos. DC ungeglättet"),
-                                  QStringLiteral("neg. DC ungeglättet"),
-                                  QStringLiteral("pos. DC geglättet"),
-                                  QStringLiteral("neg. DC geglättet")};
-    return t;
-}
-
-const QStringList& PlantStates()
-{
-    static const QStringList t = {"Standby", "in Betrieb", "Unterbrechung",
-                                  QStringLiteral("Störung")};
-    return t;
-}
-
-const QStringList& StrandRunStates()
-{
-    static const QStringList t = {"inaktiv",
-                                  QStringLiteral("Versuch läuft"),
-                                  "Versuch gestoppt Anlage",
-                                  "Versuch gestoppt PC-User",
-                                  "Versuch unterbrochen",
-                                  "Versuch gestoppt Fehler",
-                                  "Versuch beendet"};
-    return t;
-}
-
-const QStringList& OrderStates()
-{
-    static const QStringList t = {"Angelegt",
-                                  "Freigegeben",
-                                  QStringLiteral("Versuch läuft"),
-                                  "Versuch gestoppt Anlage",
-                                  "Versuch gestoppt User",
-                                  "Versuch unterbrochen",
-                                  "Beendet Fehler",
-                                  "Beendet Anlage",
-                                  "Beendet User"};
-    return t;
-}
-
-int TextIndex(const QStringList& table, const QString& text)
-{
-    for (int i = 0; i < table.size(); ++i) {
-        if (table[i].compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QStringList& EventTexts()
-{
-    static QStringList t = [] {
-        QStringList l(32);
-        const char* defaults[] = {"Unterbrechung User (Haube)",
-                                  "Fortsetzung User (Haube)",
-                                  "Unterbrechung PC (Stoptaste)",
-                                  "Fortsetzung PC (Fortsetzen)",
-                                  "Fehler Temp-Regler",
-                                  "Fehler Hochspannungs-Messmodul",
-                                  "Fehler Trafo links",
-                                  "Versuchsende",
-                                  "SummenStrom überschritten",
-                                  "MaximalSpannung überschritten",
-                                  "Speicherzyklus",
-                                  "Automatisch fortgesetzt",
-                                  "Fehler Temp.Regelung"};
-        for (int i = 0; i < 13; ++i)
-            l[i + 1] = QString::fromUtf8(defaults[i]);
-        return l;
-    }();
-    return t;
-}
-
-QStringList& ErrorTexts()
-{
-    static QStringList t = [] {
-        QStringList l(32);
-        l[1] = QStringLiteral("Fehler beim Speichern");
-        l[2] = QStringLiteral("Haube offen");
-        l[4] = QStringLiteral("Kommunikationsfehler Temp.Regler");
-        l[5] = QStringLiteral("Kommunikationsfehler HSMM");
-        l[6] = QStringLiteral("Trafo <0> nicht erreichbar");
-        l[7] = QStringLiteral("Abschaltung wegen Summenstromüberschreitung");
-        l[8] = QStringLiteral("M Status NIO");
-        return l;
-    }();
-    return t;
-}
-
-QStringList& UserList()
-{
-    static QStringList t;
-    return t;
-}
-
-std::array<TKelmStrang, 4>& KelmStraenge()
-{
-    static std::array<TKelmStrang, 4> t;
-    return t;
-}
 
 TAuftragskopf& Auftragskopf()
 {
@@ -272,65 +231,30 @@ TAuftragskopf& Auftragskopf()
     return h;
 }
 
-void LoadConfiguration()
-{
-    IniOpen();
-    QStringList& events = EventTexts();
-    for (int i = 1; i <= 31; ++i)
-        events[i] = IniReadString("Ereignisse", "E" + ZeroPad(i, 2), events[i]).left(80);
-    QStringList& errors = ErrorTexts();
-    for (int j = 1; j <= 31; ++j)
-        errors[j] = IniReadString("Fehler", "F" + ZeroPad(j, 2), errors[j]);
-    const QString users = SplitCsvList(
-        IniReadString("PROGRAMM", "User", QStringLiteral("\"Bediener1\",\"Bediener2\"")));
-    UserList() = users.isEmpty() ? QStringList() : users.split(QStringLiteral("\r\n"));
-    for (int n = 1; n <= 4; ++n) {
-        TKelmStrang& s = KelmStraenge()[n - 1];
-        s.Name = IniReadString("Programm", "Strang" + QString::number(n), "DRUX10_&1");
-        s.Identifier = ToIdentifier(s.Name);
-        s.ModulePlace = IniReadBool(s.Identifier, "Modulmessplatz", false);
-        s.Active = IniReadBool(s.Identifier, "Aktiv", true);
-        s.Running = false;
-    }
-    IniClose();
-}
-
-QString DatabasePassword()
-{
-    const QByteArray env = qgetenv("KELM412_DB_PASSWORD");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    // Looked up without the usual write-back of a default.
-    for (const auto& [key, value] : iniSectionEntries("Path")) {
-        if (key.compare(QLatin1String("KELM412DB_Passwort"), Qt::CaseInsensitive) == 0 &&
-            !value.isEmpty())
-            return value;
-    }
-    return QStringLiteral("pondwater");
-}
-
 TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
-    : QObject(parent), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
+    : QObject(parent), m_program(program), TaKELM(KELMDB, FbTransaction::Kind::ServerDefault),
       TaAuftraege(KELMDB, FbTransaction::Kind::ReadCommitted),
-      TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted), Auftraege(KELMDB, TaAuftraege),
-      Messdaten(KELMDB, TaMessdaten), PrintAuftrag(KELMDB, TaAuftraege),
-      PrintMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
-      delMessdaten(KELMDB), m_program(program), m_orderColumns(KELMDB), m_deleteRecord(KELMDB)
+      TaMessdaten(KELMDB, FbTransaction::Kind::ReadCommitted),
+      m_reads(KELMDB, FbTransaction::Kind::ReadOnly), m_auftraege(KELMDB, TaAuftraege),
+      m_messdaten(KELMDB, TaMessdaten), m_printAuftrag(KELMDB, TaAuftraege),
+      m_printMessdaten(KELMDB, TaMessdaten), Ins_Messdaten(KELMDB), upd_Auftrag(KELMDB),
+      delMessdaten(KELMDB), m_orderColumns(KELMDB), m_deleteRecord(KELMDB), m_orderByKey(KELMDB),
+      m_orderByNumber(KELMDB), m_numberTaken(KELMDB), m_orderNumbers(KELMDB)
 {
     const QStringList orderCols = orderColumns();
-    setupOrderDataset(Auftraege,
+    setupOrderDataset(m_auftraege,
                       "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE ORDER BY MESSNR");
-    setupOrderDataset(PrintAuftrag,
+    setupOrderDataset(m_printAuftrag,
                       program == KelmProgram::Administration
                           ? "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE ORDER BY MESSNR"
                           : "SELECT " + orderCols.join(", ") +
                                 " FROM AUFTRAEGE WHERE AUFTRAGKEY = :Auftragkey");
-    setupRecordDataset(Messdaten);
-    setupRecordDataset(PrintMessdaten);
-    Auftraege.setAutoEdit(true);
-    Auftraege.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
-    PrintAuftrag.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
-    connect(&Auftraege, &Dataset::dataChanged, this, &TDMKELM::DSAuftraegeDataChange);
+    setupRecordDataset(m_messdaten);
+    setupRecordDataset(m_printMessdaten);
+    m_auftraege.setAutoEdit(true);
+    m_auftraege.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
+    m_printAuftrag.setAfterPost([this](Dataset& ds) { AuftraegeAfterPost(ds); });
+    connect(&m_auftraege, &Dataset::dataChanged, this, &TDMKELM::DSAuftraegeDataChange);
 
     Ins_Messdaten.setSql("EXECUTE PROCEDURE INS_MESSDATENSATZ(" + params(recordProcedureParams()) +
                          ")");
@@ -341,8 +265,17 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
     m_orderColumns.setSql("SELECT SATZNR, ZEITPUNKT, EREIGNIS, " +
                           OrderColumns::numericNames().join(", ") +
                           " FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey ORDER BY SATZNR");
+    const QString orderSelect = "SELECT " + orderCols.join(", ") + " FROM AUFTRAEGE";
+    m_orderByKey.setSql(orderSelect + " WHERE AUFTRAGKEY = :Auftragkey");
+    m_orderByNumber.setSql(orderSelect +
+                           " WHERE UPPER(MESSNR) = UPPER(CAST(:Messnr AS VARCHAR(32000)))"
+                           " ORDER BY MESSNR");
+    m_numberTaken.setSql(QStringLiteral("SELECT COUNT(*) FROM AUFTRAEGE WHERE UPPER(MESSNR) = "
+                                        "UPPER(CAST(:MESSNR AS VARCHAR(32000)))"));
+    m_orderNumbers.setSql(QStringLiteral("SELECT MESSNR FROM AUFTRAEGE ORDER BY MESSNR"));
     m_deleteRecord.setSql(QStringLiteral(
         "DELETE FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey AND SATZNR = :Satznr"));
+    KeepLocalZoneLoaded();
     DataModuleCreate();
 }
 
@@ -353,9 +286,9 @@ TDMKELM::~TDMKELM()
 
 void TDMKELM::shutDown()
 {
-    for (Dataset* ds : {&Auftraege, &Messdaten, &PrintAuftrag, &PrintMessdaten})
+    for (Dataset* ds : {&m_auftraege, &m_messdaten, &m_printAuftrag, &m_printMessdaten})
         ds->close();
-    for (FbTransaction* t : {&TaKELM, &TaAuftraege, &TaMessdaten})
+    for (FbTransaction* t : {&TaKELM, &TaAuftraege, &TaMessdaten, &m_reads})
         t->rollback();
     KELMDB.disconnect();
 }
@@ -364,7 +297,7 @@ void TDMKELM::DataModuleCreate()
 {
     QElapsedTimer took;
     took.start();
-    Computing = false;
+    m_computing = false;
     try {
         openDatabase(0);
     } catch (const DbError& e) {
@@ -388,8 +321,8 @@ void TDMKELM::openDatabase(int connectTimeoutS)
     WriteLog("Datenbank", "Verbindung zu " + p.database);
     try {
         KELMDB.connect(p);
-        Auftraege.open();
-        Messdaten.open();
+        m_auftraege.open();
+        m_messdaten.open();
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
@@ -425,118 +358,100 @@ void TDMKELM::AuftraegeAfterPost(Dataset&)
 
 void TDMKELM::DSAuftraegeDataChange(const QString&)
 {
-    if (!Computing)
+    if (!m_computing)
         ComputeDerivedValues();
 }
 
 void TDMKELM::ComputeDerivedValues()
 {
-    Computing = true;
+    m_computing = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset{Computing};
-    if (!Auftraege.isOpen() || !Auftraege.isEditing())
+    } reset{m_computing};
+    if (!m_auftraege.isOpen() || !m_auftraege.isEditing())
         return;
     try {
-        const double a =
-            Auftraege.value("PELLET").toString().compare("DIODE", Qt::CaseInsensitive) == 0 ? 4 : 2;
-        Auftraege.setValue("U_S", number(Auftraege.value("PROZ_AUFDRUCK")) / 100 *
-                                      number(Auftraege.value("U_AUFDRUCK")));
-        const double p =
-            number(Auftraege.value("I_RM_MAX")) / 1000 * number(Auftraege.value("U_S"));
-        Auftraege.setValue("T_C", number(Auftraege.value("T_VJ")) -
-                                      number(Auftraege.value("R_THJC")) * p / a);
+        Dataset& d = m_auftraege;
+        const DerivedValues v = ComputeOrderValues(
+            d.value("PELLET").toString(), number(d.value("U_AUFDRUCK")),
+            number(d.value("PROZ_AUFDRUCK")), number(d.value("I_RM_MAX")), number(d.value("T_VJ")),
+            number(d.value("R_THJC")), PelletMatch::Exact);
+        d.setValue("U_S", v.uS);
+        d.setValue("T_C", v.tC);
     } catch (const DbError&) {
     }
 }
 
-bool TDMKELM::findBy(const QString& field, const QString& value, TAuftragskopf& header)
+bool TDMKELM::readOrderRow(FbStatement& st,
+                           const std::function<bool(const QVector<QVariant>&)>& wanted,
+                           TAuftragskopf& header)
 {
-    if (!KELMDB.connected() || !Auftraege.isOpen())
-        return false;
-    Auftraege.setFilter(field, value);
-    Auftraege.setFiltered(true);
-    FilterOff off{Auftraege};
-    Auftraege.refresh();
-    if (Auftraege.recordCount() == 0)
-        return false;
-    Auftraege.first();
-    LoadOrderHeader(header);
-    return true;
+    QVector<QVariant> row;
+    bool found = false;
+    try {
+        st.open(m_reads);
+        while (!found && st.fetch()) {
+            st.readRow(row);
+            found = wanted(row);
+        }
+        st.close();
+        m_reads.commit();
+    } catch (...) {
+        st.close();
+        m_reads.rollback();
+        throw;
+    }
+    if (found) {
+        const QHash<QString, int>& index = orderColumnIndex();
+        fillHeader([&](const QString& f) { return row.value(index.value(f, -1)); }, header);
+    }
+    return found;
 }
 
 bool TDMKELM::FindOrderByNumber(const QString& number, TAuftragskopf& header)
 {
-    return findBy("MESSNR", number, header);
+    if (!KELMDB.connected() || !fitsCp1252(number))
+        return false;
+    m_orderByNumber.setParam("Messnr", number);
+    // The database compares with its own rules for letter case and trailing blanks; the
+    // order's number must equal the text as the operator gave it.
+    const int messnr = orderColumnIndex().value("MESSNR");
+    const bool found = readOrderRow(
+        m_orderByNumber,
+        [&](const QVector<QVariant>& row) {
+            return row.value(messnr).toString().compare(number, Qt::CaseInsensitive) == 0;
+        },
+        header);
+    // Windows bound to Auftraege show the order found, as stored now.
+    if (found && m_auftraege.isOpen() && !m_auftraege.isEditing()) {
+        const QVariant key = header.AUFTRAGKEY;
+        if (!m_auftraege.locate("AUFTRAGKEY", key)) {
+            m_auftraege.refresh();
+            m_auftraege.locate("AUFTRAGKEY", key);
+        }
+        m_auftraege.refreshCurrentRow();
+    }
+    return found;
 }
 
 bool TDMKELM::FindOrderByKey(int key, TAuftragskopf& header)
 {
-    return findBy("AUFTRAGKEY", QString::number(key), header);
+    if (!KELMDB.connected())
+        return false;
+    m_orderByKey.setParam("Auftragkey", key);
+    return readOrderRow(
+        m_orderByKey, [](const QVector<QVariant>&) { return true; }, header);
 }
 
 void TDMKELM::LoadOrderHeader(TAuftragskopf& h)
 {
-    const Dataset& d = Auftraege;
-    auto text = [&](const char* f) { return d.value(QLatin1String(f)).toString(); };
-    auto integer = [&](const char* f) { return d.value(QLatin1String(f)).toInt(); };
-    auto real = [&](const char* f) { return number(d.value(QLatin1String(f))); };
-    auto flag = [&](const char* f) { return d.value(QLatin1String(f)).toInt() == 1; };
-    h.AUFTRAGKEY = integer("AUFTRAGKEY");
-    h.MESSNR = text("MESSNR");
-    h.CHARGENNR = text("CHARGENNR");
-    h.BEDIENER = text("BEDIENER");
-    h.DATUM = d.value("DATUM").toDateTime();
-    const int status = TextIndex(OrderStates(), text("STATUS"));
-    if (status >= 0)
-        h.StatusIndex = static_cast<uint8_t>(status);
-    h.STRANG = text("STRANG");
-    h.DATENPFAD = text("DATENPFAD");
-    h.KOMMENTAR = text("KOMMENTAR");
-    h.BAUELEMENT = text("BAUELEMENT");
-    h.ANZ_ELEMENTE = integer("ANZ_ELEMENTE");
-    h.PELLET = text("PELLET");
-    const int generator = TextIndex(GeneratorConfigNames(), text("GENERATORKONFIG"));
-    if (generator >= 0)
-        h.GeneratorIndex = static_cast<uint8_t>(generator);
-    h.U_AUFDRUCK = real("U_AUFDRUCK");
-    h.PROZ_AUFDRUCK = real("PROZ_AUFDRUCK");
-    h.I_RM_MAX = real("I_RM_MAX");
-    h.I_RM_SUM_MAX = real("I_RM_SUM_MAX");
-    h.T_VJ = real("T_VJ");
-    h.R_THJC = real("R_THJC");
-    h.T_C = real("T_C");
-    h.U_S = real("U_S");
-    for (int i = 0; i < 10; ++i) {
-        const QString p = ZeroPad(i + 1, 2);
-        h.DeviceNamesA[i] = d.value("BT_" + p + "A_NAME").toString().left(20);
-        h.DeviceUsedA[i] = TextToBool(d.value("BT_" + p + "A_USED").toString());
-        h.DeviceNamesB[i] = d.value("BT_" + p + "B_NAME").toString().left(20);
-        h.DeviceUsedB[i] = TextToBool(d.value("BT_" + p + "B_USED").toString());
-    }
-    const int g = h.GeneratorIndex;
-    h.PositiveHalfWave = g == 1 || g == 2 || g == 4 || g == 6;
-    h.NegativeHalfWave = g == 1 || g == 3 || g == 5 || g == 7;
-    h.DAUER_1_STD = integer("DAUER_1_STD");
-    h.SPEICHERFREQ_1_MIN = integer("SPEICHERFREQ_1_MIN");
-    h.SPEICHERFREQ_GESAMT_MIN = integer("SPEICHERFREQ_GESAMT_MIN");
-    h.DAUER_GESAMT_STD = integer("DAUER_GESAMT_STD");
-    h.ANZAHLDATENSAETZE = integer("ANZAHLDATENSAETZE");
-    h.RESTLAUFZEIT = real("RESTLAUFZEIT");
-    h.TEMP_IN_STUFEN = flag("TEMP_IN_STUFEN");
-    h.SPANNUNG_WENN_TEMP = flag("SPANNUNG_WENN_TEMP");
-    h.SPANNUNGSRAMPE = flag("SPANNUNGSRAMPE");
-    h.SPANNUNGSRAMPE_V_S = real("SPANNUNGSRAMPE_V_S");
-    h.TEMP_KORREKTUR = flag("TEMP_KORREKTUR");
-    h.KUEHLEN_AM_ENDE = flag("KUEHLEN_AM_ENDE");
-    h.ABSCHALTEN_JEDEC = flag("ABSCHALTEN_JEDEC");
-    h.ABSCHALT_TEMP = real("ABSCHALT_TEMP");
+    fillHeader([this](const QString& f) { return m_auftraege.value(f); }, h);
 }
 
 void TDMKELM::SetNewOrderDefaults()
 {
-    Dataset& d = Auftraege;
+    Dataset& d = m_auftraege;
     if (!d.isEditing())
         return;
     const QDate today = QDate::currentDate();
@@ -578,7 +493,7 @@ void TDMKELM::DeleteOrderRecords(int key)
 {
     try {
         delMessdaten.setParam("Auftragkey", key);
-        Execute(delMessdaten);
+        execute(delMessdaten);
     } catch (const DbError&) {
     }
 }
@@ -592,12 +507,12 @@ int TDMKELM::StrandIsModulePlace(const QString& identifier) const
     return -1;
 }
 
-void TDMKELM::Execute(FbStatement& call)
+void TDMKELM::execute(FbStatement& call)
 {
     call.executeCommitted(TaKELM);
 }
 
-void TDMKELM::UpdateOrderState(const TAuftragskopf& h)
+void TDMKELM::updateOrderState(const TAuftragskopf& h)
 {
     upd_Auftrag.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
     upd_Auftrag.setParam("CHARGENNR", h.CHARGENNR);
@@ -607,7 +522,7 @@ void TDMKELM::UpdateOrderState(const TAuftragskopf& h)
     upd_Auftrag.setParam("ANZAHLDATENSAETZE", h.ANZAHLDATENSAETZE);
     upd_Auftrag.setParam("RESTLAUFZEIT", h.RESTLAUFZEIT);
     upd_Auftrag.setParam("STATUS", OrderStates().value(h.StatusIndex));
-    Execute(upd_Auftrag);
+    execute(upd_Auftrag);
 }
 
 OrderColumns TDMKELM::readOrderColumns(int auftragKey)
@@ -621,7 +536,7 @@ OrderColumns TDMKELM::readOrderColumns(int auftragKey)
     FbStatement& st = m_orderColumns;
     try {
         st.setParam("Auftragkey", auftragKey);
-        st.open(TaMessdaten);
+        st.open(m_reads);
         while (st.fetch()) {
             c.satzNr.push_back(static_cast<int>(st.intValue(0)));
             c.zeitpunkt.push_back(st.wallClockMsecs(1));
@@ -630,10 +545,10 @@ OrderColumns TDMKELM::readOrderColumns(int auftragKey)
                 c.values[size_t(i)].push_back(st.doubleValue(3 + i));
         }
         st.close();
-        TaMessdaten.commit();
+        m_reads.commit();
     } catch (...) {
         st.close();
-        TaMessdaten.rollback();
+        m_reads.rollback();
         throw;
     }
     return c;
@@ -652,7 +567,7 @@ void TDMKELM::storeMeasurementRecord(const MeasurementRow& row)
         const double v = row.values[size_t(i)];
         s.setParam(names[i], std::isnan(v) ? QVariant() : QVariant(v));
     }
-    Execute(s);
+    execute(s);
 }
 
 void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
@@ -664,4 +579,109 @@ void TDMKELM::deleteMeasurementRecord(int auftragKey, int satzNr)
     m_deleteRecord.setParam("Auftragkey", auftragKey);
     m_deleteRecord.setParam("Satznr", satzNr);
     m_deleteRecord.executeCommitted(TaKELM);
+}
+
+void TDMKELM::insertOrder()
+{
+    m_auftraege.insert();
+    SetNewOrderDefaults();
+}
+
+void TDMKELM::copyOrder()
+{
+    Dataset& d = m_auftraege;
+    if (d.recNo() < 0 && !d.isEditing())
+        throw DbError(QStringLiteral("Kein Auftrag zum Kopieren"));
+    QVector<std::pair<QString, QVariant>> source;
+    for (const QString& f : d.fieldNames())
+        source.append({f, d.value(f)});
+    d.insert();
+    for (const auto& [field, value] : source) {
+        if (d.isNull(field) && value.isValid())
+            d.setValue(field, value);
+    }
+    // The copy starts afresh; its key comes from the database when it is posted.
+    d.setValue("RESTLAUFZEIT", d.value("DAUER_GESAMT_STD").toDouble());
+    d.setValue("STATUS", OrderStates().at(0));
+    d.setValue("ANZAHLDATENSAETZE", 0);
+    d.setValue("MESSNR", d.value("MESSNR").toString() + QStringLiteral("-Neu"));
+}
+
+int TDMKELM::deleteOrder()
+{
+    Dataset& d = m_auftraege;
+    if (d.state() == Dataset::State::Insert || d.recNo() < 0)
+        return 0;
+    const int key = d.value("AUFTRAGKEY").toInt();
+    d.remove();
+    if (key > 0)
+        DeleteOrderRecords(key);
+    return key;
+}
+
+bool TDMKELM::orderNumberTaken(const QString& number)
+{
+    if (!KELMDB.connected())
+        return false;
+    if (!fitsCp1252(number))
+        return false;
+    FbStatement& q = m_numberTaken;
+    try {
+        q.setParam("MESSNR", number);
+        q.open(m_reads);
+        const bool taken = q.fetch() && q.intValue(0) > 0;
+        q.close();
+        m_reads.commit();
+        return taken;
+    } catch (...) {
+        q.close();
+        m_reads.rollback();
+        throw;
+    }
+}
+
+QStringList TDMKELM::orderNumbers()
+{
+    if (!KELMDB.connected())
+        return {};
+    QStringList numbers;
+    FbStatement& q = m_orderNumbers;
+    try {
+        q.open(m_reads);
+        while (q.fetch())
+            numbers << q.textValue(0);
+        q.close();
+        m_reads.commit();
+    } catch (...) {
+        q.close();
+        m_reads.rollback();
+        throw;
+    }
+    return numbers;
+}
+
+void TDMKELM::refreshOrders()
+{
+    if (!KELMDB.connected())
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"));
+    m_auftraege.refresh();
+}
+
+void TDMKELM::selectOrderRecords(int auftragKey)
+{
+    m_messdaten.close();
+    m_messdaten.setParam("Auftragkey",
+                         fitsRecordKey(auftragKey) ? QVariant(auftragKey) : QVariant());
+    m_messdaten.open();
+}
+
+void TDMKELM::closeDatasets()
+{
+    for (Dataset* ds : {&m_auftraege, &m_messdaten, &m_printAuftrag, &m_printMessdaten})
+        ds->close();
+}
+
+void TDMKELM::closeDatabase()
+{
+    shutDown();
 }

@@ -1,3 +1,5 @@
+#include "exportcommand.h"
+#include "reportwindows.h"
 #include "showprobe.h"
 #include "uinotify.h"
 #include "vxinit.h"
@@ -8,10 +10,14 @@
 
 int main(int argc, char** argv)
 {
+    // Exports from the command line need no window and no display.
+    if (isExportCommand(argc, argv))
+        return runExportCommand(argc, argv);
     QApplication app(argc, argv);
     installUiNotifyHandlers();
     if (!VXInit(argc, argv))
         return 1;
+    installReportWindows();
 
     QMainWindow window;
     window.setWindowTitle(productInfoLine());

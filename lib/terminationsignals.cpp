@@ -40,8 +40,7 @@ void endOnTerminationSignals()
             static QTimer* again = nullptr; // one for all signals that come
             if (!again) {
                 again = new QTimer(app);
-                QObject::connect(again, &QTimer::timeout, app,
-                                 [] { QCoreApplication::exit(0); });
+                QObject::connect(again, &QTimer::timeout, app, [] { QCoreApplication::exit(0); });
                 again->start(50);
             }
         });

@@ -46,6 +46,7 @@ struct StartValues {
     int hintDuration = 5000;
     QStringList externalPrograms;
     QStringList arguments;
+    bool skipLock = false;
     std::unique_ptr<QLockFile> lock;
 };
 
@@ -129,6 +130,48 @@ void setSystemPaths()
         SetVariable(QStringLiteral("SystemPath.") + QLatin1String(f.first), f.second);
 }
 
+// A separator code that names no character.
+bool usableCharacter(int code)
+{
+    return code > 0 && code <= 0xFFFF && !QChar(code).isSurrogate();
+}
+
+// Program settings and external programs. A setting that cannot be used ends them here; the
+// start-up goes on after the message.
+bool programSettings(StartValues& v)
+{
+    v.debugMode = IniReadBool("PROGRAMM", "DebugModus", false);
+    IniReadInteger("PROGRAMM", "Default_NKStellen", 4);
+    IniReadBool("PROGRAMM", "Fullscreen", true);
+    const int decimal =
+        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", decimalSeparator().unicode());
+    if (!usableCharacter(decimal))
+        return false;
+    setDecimalSeparator(QChar(decimal));
+    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", listSeparator().unicode());
+    if (!usableCharacter(list))
+        return false;
+    setListSeparator(QChar(list));
+    IniReadString("Programm", "CSV_Dateierweiterung", "csv");
+    IniReadString("Programm", "MyDatetimeFormat", "DD.MM.YYYY hh:mm:ss");
+    if (IniReadBool("PROGRAMM", "UseExterneProgramme", false)) {
+        if (!iniSectionExists("ExterneProgramme")) {
+            IniReadExpanded("ExterneProgramme", "MS-Word",
+                            "C:\\Programme\\Microsoft Office\\Office\\WINWORD.exe");
+            IniReadExpanded("ExterneProgramme", "MS-Word_PATH",
+                            "C:\\Programme\\Microsoft Office\\Office");
+            IniReadExpanded("ExterneProgramme", "MS-EXCEL",
+                            "C:\\Programme\\Microsoft Office\\Office\\EXCEL.exe");
+            IniReadExpanded("ExterneProgramme", "MS-EXCEL_PATH",
+                            "C:\\Programme\\Microsoft Office\\Office");
+        }
+        v.externalPrograms.clear();
+        for (const auto& e : iniSectionEntries("ExterneProgramme"))
+            v.externalPrograms.append(e.first + QChar('=') + e.second);
+    }
+    return true;
+}
+
 bool pathInit(ProgramKind kind)
 {
     StartValues& v = values();
@@ -163,33 +206,8 @@ bool pathInit(ProgramKind kind)
             return fail(QStringLiteral("Fehler Verzeichnis kann nicht erstellt werden"));
     }
 
-    v.debugMode = IniReadBool("PROGRAMM", "DebugModus", false);
-    IniReadInteger("PROGRAMM", "Default_NKStellen", 4);
-    IniReadBool("PROGRAMM", "Fullscreen", true);
-    const int decimal =
-        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", decimalSeparator().unicode());
-    if (decimal > 0 && decimal <= 0xFFFF)
-        setDecimalSeparator(QChar(decimal));
-    const int list = IniReadInteger("Programm", "CSV_Trennzeichen_Wert", listSeparator().unicode());
-    if (list > 0 && list <= 0xFFFF)
-        setListSeparator(QChar(list));
-    IniReadString("Programm", "CSV_Dateierweiterung", "csv");
-    IniReadString("Programm", "MyDatetimeFormat", "DD.MM.YYYY hh:mm:ss");
-    if (IniReadBool("PROGRAMM", "UseExterneProgramme", false)) {
-        if (!iniSectionExists("ExterneProgramme")) {
-            IniReadExpanded("ExterneProgramme", "MS-Word",
-                            "C:\\Programme\\Microsoft Office\\Office\\WINWORD.exe");
-            IniReadExpanded("ExterneProgramme", "MS-Word_PATH",
-                            "C:\\Programme\\Microsoft Office\\Office");
-            IniReadExpanded("ExterneProgramme", "MS-EXCEL",
-                            "C:\\Programme\\Microsoft Office\\Office\\EXCEL.exe");
-            IniReadExpanded("ExterneProgramme", "MS-EXCEL_PATH",
-                            "C:\\Programme\\Microsoft Office\\Office");
-        }
-        v.externalPrograms.clear();
-        for (const auto& e : iniSectionEntries("ExterneProgramme"))
-            v.externalPrograms.append(e.first + QChar('=') + e.second);
-    }
+    if (!programSettings(v))
+        showMessageBox(BoxKind::Confirmation, QStringLiteral("Fehler PathInit"));
 
     v.versionText = IniReadString("Programm", "Version", QString());
     const QString header = IniReadString("Programm", "KundenProgrammHeader", "_");
@@ -254,24 +272,36 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     SetVariable("PROGRAMM.AppName", exe);
 
     // One lock file per program name; a lock whose owner died is taken over by QLockFile.
-    const QString lockDir = lockDirectory();
-    if (!QDir().mkpath(lockDir))
-        return fail(QStringLiteral("Fehler Apphandle"));
-    v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
-    v.lock->setStaleLockTime(0);
-    if (!v.lock->tryLock(0)) {
+    if (!v.skipLock) {
+        const QString lockDir = lockDirectory();
+        if (!QDir().mkpath(lockDir))
+            return fail(QStringLiteral("Fehler Apphandle"));
+        v.lock = std::make_unique<QLockFile>(lockDir + QChar('/') + v.programName + ".lock");
+        v.lock->setStaleLockTime(0);
+    }
+    qint64 pid = 0;
+    QString host, app;
+    // A lock that cannot be read tells nothing about another copy, unless the copy has just
+    // ended and left it free for a second try.
+    bool locked = !v.lock || v.lock->tryLock(0);
+    const bool known = locked || v.lock->getLockInfo(&pid, &host, &app);
+    if (!known && v.lock->error() == QLockFile::LockFailedError)
+        locked = v.lock->tryLock(0);
+    if (!locked) {
         const QLockFile::LockError err = v.lock->error();
         v.lock.reset();
         if (err != QLockFile::LockFailedError)
             return fail(QStringLiteral("Fehler Apphandle"));
         if (v.arguments.isEmpty()) {
+            if (!known)
+                return fail(QStringLiteral("Fehler Paramcount"));
             showMessageBox(BoxKind::Plain,
                            v.programName + QStringLiteral(" läuft bereits auf diesem Rechner"));
             return false;
         }
     }
 
-    QLocale locale = QLocale::system();
+    QLocale locale = displayLocale();
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);
 
@@ -297,10 +327,15 @@ bool startUp(int argc, char** argv, ProgramKind kind)
     SetVariable("PATH.AppPath", v.appPath);
     SetVariable("PATH.VXWAREPath", v.vxwarePath);
 
-    iniSetFilePath(v.configPath + QStringLiteral("/TESMARIN.INI"));
+    if (!bindConfigFile(v.configPath + QStringLiteral("/TESMARIN.INI")))
+        return fail(QStringLiteral("Fehler in IniFile"));
     IniOpen();
     const bool ok = pathInit(kind);
     IniClose();
+    if (ok && notify().startMessagePart) {
+        notify().startMessagePart();
+        IniClose();
+    }
     return ok;
 }
 
@@ -309,6 +344,11 @@ bool startUp(int argc, char** argv, ProgramKind kind)
 QString programNameOf(const QString& executablePath)
 {
     return ToIdentifier(QFileInfo(executablePath).completeBaseName());
+}
+
+void skipSingleInstanceLock()
+{
+    values().skipLock = true;
 }
 
 bool VXInit(int argc, char** argv, ProgramKind kind)

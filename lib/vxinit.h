@@ -9,6 +9,9 @@ enum class ProgramKind { Standard, Administration }; // the manager's path list 
 // Runs the start-up once; on a fatal failure shows its fixed text and returns false (the
 // caller ends with a non-zero code before any window exists).
 bool VXInit(int argc, char** argv, ProgramKind kind = ProgramKind::Standard);
+// Runs that open no window (command-line exports) call this before VXInit: they take no
+// single-instance lock, so an operator can start the program while they run.
+void skipSingleInstanceLock();
 
 const QString& ProgramName();
 const QString& AppPath();

@@ -114,12 +114,28 @@ QString archiveName(const QString& dir, int n)
            QStringLiteral(".INI");
 }
 
-bool mergeUpdate(const QString& updatePath)
+// The archive keeps the update as it came, except for passwords.
+bool archiveUpdate(const QString& updatePath, const QString& target, const QStringList& lines)
+{
+    const QStringList masked = maskedConfigLines(lines);
+    if (masked == lines)
+        return CopyFileExpand(updatePath, target);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = toCp1252(masked.join(QChar('\n')));
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
+// failedPath names the file that could not be read or written.
+bool mergeUpdate(const QString& updatePath, QString* failedPath)
 {
     Store& s = store();
     QFile uf(updatePath);
-    if (!uf.open(QIODevice::ReadOnly))
+    if (!uf.open(QIODevice::ReadOnly)) {
+        *failedPath = updatePath;
         return false;
+    }
     const QStringList updateLines = fromCp1252(uf.readAll()).split(QChar('\n'));
     uf.close();
 
@@ -132,7 +148,7 @@ bool mergeUpdate(const QString& updatePath)
             const QString target = archiveName(archiveDir, n);
             if (QFileInfo::exists(target))
                 continue;
-            if (!CopyFileExpand(updatePath, target))
+            if (!archiveUpdate(updatePath, target, updateLines))
                 ok = false;
             DeleteFileRetry(updatePath);
             break;
@@ -237,6 +253,12 @@ void iniSetFilePath(const QString& path)
     s.openFailed = false;
 }
 
+bool bindConfigFile(const QString& path)
+{
+    iniSetFilePath(path);
+    return loadFromFile();
+}
+
 QString iniFilePath()
 {
     return store().path;
@@ -249,12 +271,15 @@ void IniOpen()
         return;
     s.opening = true;
     bool ok = true;
+    QString failedPath = s.path;
     const QString updatePath = configDir() + QStringLiteral("/UPDATE.INI");
     if (QFileInfo::exists(updatePath))
-        ok = mergeUpdate(updatePath);
+        ok = mergeUpdate(updatePath, &failedPath);
     // A failed merge still leaves the configuration file itself usable.
-    if (!s.loaded && !loadFromFile())
+    if (!s.loaded && !loadFromFile()) {
         ok = false;
+        failedPath = s.path;
+    }
     s.opening = false;
     if (ok) {
         s.openFailed = false;
@@ -263,7 +288,8 @@ void IniOpen()
     // Once per failure streak: every read opens, and a box per read would bury the operator.
     if (!s.openFailed) {
         s.openFailed = true;
-        showMessageBox(BoxKind::Information, QStringLiteral("Fehler beim Öffnen von ") + s.path);
+        showMessageBox(BoxKind::Information,
+                       QStringLiteral("Fehler beim Öffnen von ") + failedPath);
     }
 }
 
@@ -279,6 +305,27 @@ void IniClose()
     if (!ok)
         showMessageBox(BoxKind::Confirmation,
                        QStringLiteral("Fehler beim Schliessen von ") + s.path);
+}
+
+QStringList maskedConfigLines(const QStringList& lines)
+{
+    QStringList out = lines;
+    for (QString& line : out) {
+        const int eq = line.indexOf(QChar('='));
+        if (eq < 1 || line.trimmed().startsWith(QChar('[')))
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.contains(QLatin1String("passwort"), Qt::CaseInsensitive) &&
+            !key.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            continue;
+        // An empty value shows that none is set; a set one keeps no trace of its length.
+        if (line.mid(eq + 1).trimmed().isEmpty())
+            continue;
+        const bool cr = line.endsWith(QChar('\r'));
+        line = line.left(eq + 1) + QStringLiteral("********") +
+               (cr ? QStringLiteral("\r") : QString());
+    }
+    return out;
 }
 
 QStringList iniImageLines()

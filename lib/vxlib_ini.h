@@ -8,10 +8,15 @@
 #include <utility>
 
 void iniSetFilePath(const QString& path); // bound once by the start-up
+// Binds the store and loads the file (a missing one is empty); false when it cannot be read.
+bool bindConfigFile(const QString& path);
 QString iniFilePath();
 void IniOpen();
 void IniClose();
 QStringList iniImageLines(); // the image as it would be flushed (log snapshot)
+// Configuration lines with the value of every password key ("KELM412DB_Passwort" and the like)
+// hidden, for copies of the file that others may read: the log snapshot, the update archive.
+QStringList maskedConfigLines(const QStringList& lines);
 bool iniSectionExists(const QString& section);
 QVector<std::pair<QString, QString>> iniSectionEntries(const QString& section);
 

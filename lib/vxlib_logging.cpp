@@ -201,7 +201,7 @@ private:
             dir + QChar('/') + m_logName + QStringLiteral("_Tesmarin_") + m_dateText + ".ini";
         if (!QFile::exists(snapshot)) {
             IniOpen();
-            const QStringList lines = iniImageLines();
+            const QStringList lines = maskedConfigLines(iniImageLines());
             IniClose();
             QFile f(snapshot);
             if (!f.open(QIODevice::WriteOnly))

@@ -16,6 +16,8 @@ struct NotifyHandlers {
     std::function<void(const QString&)> showNoticeDialog;         // modal notice
     std::function<bool(const QString&, const QString&)> askYesNo; // text, title -> yes
     std::function<bool(const QString&, const QString&)> askNoYes;
+    // Run once at the end of the start-up: the message window part reads its settings.
+    std::function<void()> startMessagePart;
 };
 
 NotifyHandlers& notify();

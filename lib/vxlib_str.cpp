@@ -12,7 +12,7 @@ struct Separators {
     Separators()
     {
         // Regional settings: the list separator is ";" where the decimal separator is ",".
-        const QString d = QLocale::system().decimalPoint();
+        const QString d = displayLocale().decimalPoint();
         decimal = d.isEmpty() ? QChar('.') : d.at(0);
         list = decimal == QChar(',') ? QChar(';') : QChar(',');
     }
@@ -30,6 +30,32 @@ bool isAsciiDigit(QChar c)
 }
 
 } // namespace
+
+namespace
+{
+bool systemHasNoLocale()
+{
+    return QLocale::system().language() == QLocale::C;
+}
+} // namespace
+
+QLocale displayLocale()
+{
+    return systemHasNoLocale() ? QLocale(QLocale::German, QLocale::Germany) : QLocale::system();
+}
+
+QString shortDateFormat()
+{
+    // German regional settings write the year with four digits.
+    return systemHasNoLocale() ? QStringLiteral("dd.MM.yyyy")
+                               : QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
+QString longTimeFormat()
+{
+    return systemHasNoLocale() ? QStringLiteral("HH:mm:ss")
+                               : QLocale::system().timeFormat(QLocale::LongFormat);
+}
 
 QChar decimalSeparator()
 {

@@ -3,6 +3,7 @@
 // store and the log. Free functions; the separators are process settings fixed at start-up.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 #include <stdexcept>
@@ -10,6 +11,12 @@
 struct ConversionError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The locale numbers and dates are shown in: the system's, or German where the system has none
+// (C or POSIX: a bare server, a container), as the plant's operators read German formats.
+QLocale displayLocale();
+QString shortDateFormat(); // "dd.MM.yyyy" in the German fallback
+QString longTimeFormat();  // "HH:mm:ss" in the German fallback
 
 // Process-wide separators ("CSV_Kommazeichen_Wert", "CSV_Trennzeichen_Wert").
 QChar decimalSeparator();

@@ -16,44 +16,34 @@ bool DataModuleStore::FindOrderByNumber(const QString& number, TAuftragskopf& he
 
 QStringList DataModuleStore::orderNumbers()
 {
-    if (!m_dm.Connected())
-        return {};
-    // Re-opened, so orders created meanwhile by the administration program appear.
-    Dataset& d = m_dm.Auftraege;
-    d.close();
-    d.open();
-    const int field = d.fieldIndex("MESSNR");
-    QStringList numbers;
-    for (int row = 0; row < d.recordCount(); ++row)
-        numbers << d.valueAt(row, field).toString();
-    return numbers;
+    // Read afresh, so orders created meanwhile by the administration program appear.
+    return m_dm.orderNumbers();
 }
 
 void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementRecord& r)
 {
-    FbStatement& s = m_dm.Ins_Messdaten;
-    s.setParam("AUFTRAGKEY", h.AUFTRAGKEY);
-    s.setParam("SATZNR", r.Number);
-    s.setParam("ZEITPUNKT", r.Stamp);
-    s.setParam("ZEIT_STD", r.ElapsedHours);
-    s.setParam("ANZELEMENTE", 0);
-    s.setParam("T_SOLL", h.T_C);
-    s.setParam("I_MAX", h.I_RM_MAX);
-    s.setParam("I_SUM_MAX", h.I_RM_SUM_MAX);
-    s.setParam("EREIGNIS", r.EventText);
+    MeasurementRow row;
+    row.auftragKey = h.AUFTRAGKEY;
+    row.satzNr = r.Number;
+    row.zeitpunkt = r.Stamp;
+    row.ereignis = r.EventText;
+    row.set("ZEIT_STD", r.ElapsedHours);
+    row.set("T_SOLL", h.T_C);
+    row.set("I_MAX", h.I_RM_MAX);
+    row.set("I_SUM_MAX", h.I_RM_SUM_MAX);
     for (int i = 0; i < 10; ++i) {
         const QString p = ZeroPad(i + 1, 2);
-        s.setParam("T_" + p, r.T[i]);
-        s.setParam("I_RRM_" + p + "A", r.IrrmA[i]);
-        s.setParam("I_RRM_" + p + "B", r.IrrmB[i]);
-        s.setParam("I_DRM_" + p + "A", r.IdrmA[i]);
-        s.setParam("I_DRM_" + p + "B", r.IdrmB[i]);
+        row.set("T_" + p, r.T[i]);
+        row.set("I_RRM_" + p + "A", r.IrrmA[i]);
+        row.set("I_RRM_" + p + "B", r.IrrmB[i]);
+        row.set("I_DRM_" + p + "A", r.IdrmA[i]);
+        row.set("I_DRM_" + p + "B", r.IdrmB[i]);
     }
-    s.setParam("I_DRM_SUM", r.IdrmSum);
-    s.setParam("I_RRM_SUM", r.IrrmSum);
-    s.setParam("U_DRM", r.Udrm);
-    s.setParam("U_RRM", r.Urrm);
-    m_dm.Execute(s);
+    row.set("I_DRM_SUM", r.IdrmSum);
+    row.set("I_RRM_SUM", r.IrrmSum);
+    row.set("U_DRM", r.Udrm);
+    row.set("U_RRM", r.Urrm);
+    m_dm.storeMeasurementRecord(row);
 }
 
 bool DataModuleStore::available()
@@ -68,5 +58,5 @@ bool DataModuleStore::reconnect()
 
 void DataModuleStore::updateOrder(const TAuftragskopf& header)
 {
-    m_dm.UpdateOrderState(header);
+    m_dm.updateOrderState(header);
 }

@@ -1,5 +1,6 @@
 #include "strandstation.h"
 
+#include "derivedvalues.h"
 #include "eventtexts.h"
 #include "linecommands.h"
 #include "orderstore.h"
@@ -573,10 +574,12 @@ void StrandStation::WriteOrderState()
 
 void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
 {
-    h.TcDivisor = h.PELLET.trimmed().compare("DIODE", Qt::CaseInsensitive) == 0 ? 4 : 2;
-    h.U_S = h.U_AUFDRUCK * h.PROZ_AUFDRUCK / 100;
-    h.BlockingPower = h.I_RM_MAX / 1000 * h.U_S;
-    h.T_C = h.T_VJ - h.BlockingPower * h.R_THJC / h.TcDivisor;
+    const DerivedValues v = ComputeOrderValues(h.PELLET, h.U_AUFDRUCK, h.PROZ_AUFDRUCK, h.I_RM_MAX,
+                                               h.T_VJ, h.R_THJC, PelletMatch::IgnoreBlanks);
+    h.TcDivisor = v.tcDivisor;
+    h.U_S = v.uS;
+    h.BlockingPower = v.blockingPower;
+    h.T_C = v.tC;
 }
 
 void StrandStation::writeChangedOrderState()

@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     if (!VXInit(argc, argv, ProgramKind::Administration))
         return 1;
     LoadConfiguration();
+    // No application display name: the window system would append it to every caption.
     auto core = std::make_unique<TranslationCore>();
-    QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Admin"));
 
     // The data module comes before the windows and connects at once; the fonts load meanwhile.
     TDMKELM dm(KelmProgram::Administration);

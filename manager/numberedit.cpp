@@ -13,13 +13,26 @@ NumberEdit::NumberEdit(const QString& format, int decimals, QWidget* parent)
         QRegularExpression(decimals > 0 ? QStringLiteral("[-+]?\\d{0,12}([.,]\\d*)?")
                                         : QStringLiteral("[-+]?\\d{0,12}")),
         this));
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (m_confirming || isReadOnly())
-            return;
-        m_confirming = true;
-        emit confirmed(text());
-        m_confirming = false;
-    });
+    // Enter confirms even an untouched entry (an empty field takes its lower limit); leaving
+    // confirms only what was typed, as the field may by then show another order's value.
+    connect(this, &QLineEdit::returnPressed, this, [this] { confirmEntry(); });
+    connect(this, &QLineEdit::editingFinished, this, &NumberEdit::confirm);
+}
+
+void NumberEdit::confirm()
+{
+    if (isModified())
+        confirmEntry();
+}
+
+void NumberEdit::confirmEntry()
+{
+    if (m_confirming || isReadOnly())
+        return;
+    m_confirming = true;
+    setModified(false);
+    emit confirmed(text());
+    m_confirming = false;
 }
 
 void NumberEdit::setValue(const QVariant& value)

@@ -13,6 +13,8 @@ public:
 
     void setValue(const QVariant& value);
     QVariant value() const { return m_value; }
+    // Reports a changed entry, as leaving the field does.
+    void confirm();
 
 signals:
     void confirmed(const QString& entry);
@@ -22,6 +24,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void confirmEntry();
     void showValue(bool editing);
 
     QString m_format;

@@ -4,6 +4,7 @@
 #include "numberedit.h"
 #include "orderfields.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace
 {
@@ -95,19 +98,33 @@ QWidget* OrderDetailArea::buildOrderBox()
     m_comment->setObjectName("KOMMENTAR");
     m_comment->setTabChangesFocus(true);
     m_comment->setMinimumHeight(60);
-    connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_refreshing)
-            return;
-        if (!m_editor.startEditing())
-            return refreshValues();
-        // Written as typed so that saving from the command bar takes the whole comment.
-        const QString text = m_comment->toPlainText();
-        m_editor.setText("KOMMENTAR", text);
-        if (text.size() > OrderFields::textWidth("KOMMENTAR"))
-            refreshValues();
-    });
+    connect(m_comment->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { m_commentChangeEnd = position + added; });
+    connect(m_comment, &QPlainTextEdit::textChanged, this, &OrderDetailArea::commentChanged);
     f->addRow(QStringLiteral("Kommentar"), m_comment);
     return box;
+}
+
+void OrderDetailArea::commentChanged()
+{
+    if (m_refreshing)
+        return;
+    if (!m_editor.startEditing())
+        return refreshValues();
+    const QString text = m_comment->toPlainText();
+    const int excess = text.size() - OrderFields::textWidth("KOMMENTAR");
+    if (excess > 0) {
+        // The box has no length limit of its own: drop what did not fit from the end of
+        // what was just typed or pasted, so the rest and the cursor stay where they were.
+        const int end = qBound(excess, m_commentChangeEnd, int(text.size()));
+        QTextCursor cut(m_comment->document());
+        cut.setPosition(end - excess);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText(); // changes the text again, which then fits
+        return;
+    }
+    // Written as typed so that saving from the command bar takes the whole comment.
+    m_editor.setText("KOMMENTAR", text);
 }
 
 QWidget* OrderDetailArea::buildValuesBox()
@@ -194,12 +211,19 @@ QLineEdit* OrderDetailArea::addText(const QString& column)
         if (!m_editor.startEditing())
             refreshValues();
     });
-    connect(e, &QLineEdit::editingFinished, this, [this, e, column] {
-        if (m_refreshing || e->isReadOnly() || e->text() == m_editor.value(column).toString())
-            return;
-        m_editor.setText(column, e->text());
-    });
+    connect(e, &QLineEdit::editingFinished, this, [this, e, column] { finishText(e, column); });
     return e;
+}
+
+void OrderDetailArea::finishText(QLineEdit* edit, const QString& column)
+{
+    // Only what the operator typed: a field left after the shown order changed still holds
+    // the previous order's text.
+    if (m_refreshing || edit->isReadOnly() || !edit->isModified())
+        return;
+    edit->setModified(false);
+    if (edit->text() != m_editor.value(column).toString())
+        m_editor.setText(column, edit->text());
 }
 
 NumberEdit* OrderDetailArea::addNumber(const QString& column)
@@ -229,36 +253,70 @@ QComboBox* OrderDetailArea::addPick(const QString& column)
     c->lineEdit()->setMaxLength(OrderFields::textWidth(column));
     c->setMinimumWidth(170);
     m_picks.insert(column, c);
-    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] {
         m_lastPick.clear();
+        m_typedPicks.insert(c); // the completer's text resets the line's modified flag
         if (!m_editor.startEditing())
             refreshValues();
     });
-    connect(c->lineEdit(), &QLineEdit::editingFinished, this,
-            [this, c, column] { confirmPick(c, column); });
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c, column] {
+        if (m_typedPicks.contains(c))
+            confirmPick(c, column);
+    });
     connect(c, &QComboBox::activated, this, [this, c, column] { confirmPick(c, column); });
     return c;
 }
 
-void OrderDetailArea::confirmPick(QComboBox* box, const QString& column)
+bool OrderDetailArea::confirmPick(QComboBox* box, const QString& column)
 {
     if (m_refreshing)
-        return;
+        return true;
     const QString text = box->currentText();
     // Enter confirms twice (the line and the pick list); one entry is checked once.
     const QString entry = column + QChar('\n') + text;
-    if (text == m_editor.value(column).toString() || entry == m_lastPick)
-        return;
+    if (text == m_editor.value(column).toString()) {
+        m_typedPicks.remove(box);
+        return true;
+    }
+    if (entry == m_lastPick)
+        return false; // refused a moment ago
     m_lastPick = entry;
-    if (m_editor.readOnly() && !m_editor.startEditing())
-        return refreshValues();
+    if (m_editor.readOnly() && !m_editor.startEditing()) {
+        refreshValues();
+        return true;
+    }
     if (column == "GENERATORKONFIG" || column == "STRANG") {
         // The refused entry stays in its field for correction; nothing is written.
         if (!m_editor.edGenkonfigValidate(m_picks["GENERATORKONFIG"]->currentText(),
                                           m_picks["STRANG"]->currentText()))
-            return;
+            return false;
     }
+    m_typedPicks.remove(box);
     m_editor.setText(column, text);
+    return true;
+}
+
+bool OrderDetailArea::commitEntry()
+{
+    // Clicking the command bar leaves the focus in the field, so nothing confirmed it yet.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return true;
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
+        if (it.value() == focus)
+            finishText(it.value(), it.key());
+    for (NumberEdit* e : std::as_const(m_numbers))
+        if (e == focus)
+            e->confirm();
+    for (auto it = m_picks.cbegin(); it != m_picks.cend(); ++it) {
+        QComboBox* c = it.value();
+        if ((c == focus || c->lineEdit() == focus) && m_typedPicks.contains(c)) {
+            m_lastPick.clear(); // a refused entry is checked and shown again
+            if (!confirmPick(c, it.key()))
+                return false;
+        }
+    }
+    return true;
 }
 
 QCheckBox* OrderDetailArea::addCheck(const QString& column, const QString& caption)
@@ -288,12 +346,18 @@ void OrderDetailArea::refreshValues()
 {
     m_refreshing = true;
     m_lastPick.clear();
+    m_typedPicks.clear();
     for (auto it = m_texts.begin(); it != m_texts.end(); ++it)
         it.value()->setText(m_editor.value(it.key()).toString());
     for (auto it = m_numbers.begin(); it != m_numbers.end(); ++it)
         it.value()->setValue(m_editor.value(it.key()));
-    for (auto it = m_picks.begin(); it != m_picks.end(); ++it)
-        it.value()->setEditText(m_editor.value(it.key()).toString());
+    for (auto it = m_picks.begin(); it != m_picks.end(); ++it) {
+        // No entry of the list is chosen unless the order holds it: an empty strand stays
+        // empty instead of showing the first strand.
+        const QString v = m_editor.value(it.key()).toString();
+        it.value()->setCurrentIndex(it.value()->findText(v));
+        it.value()->setEditText(v);
+    }
     for (auto it = m_checks.begin(); it != m_checks.end(); ++it)
         it.value()->setChecked(m_editor.value(it.key()).toInt() == 1);
     for (auto it = m_displays.begin(); it != m_displays.end(); ++it) {
@@ -315,6 +379,20 @@ void OrderDetailArea::refreshState()
     const bool ro = m_editor.readOnly();
     for (auto* e : std::as_const(m_texts))
         e->setReadOnly(ro);
+    // Number and batch are written only when an order is created.
+    for (const char* column : {"MESSNR", "CHARGENNR"}) {
+        QLineEdit* e = m_texts[column];
+        const bool fixed = !m_editor.takesEntry(column);
+        e->setReadOnly(fixed);
+        // Shown like the display-only values, so it does not invite typing.
+        const bool stored = fixed && !ro;
+        QPalette look = palette();
+        if (stored)
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+        e->setPalette(look);
+        e->setToolTip(stored ? QStringLiteral("Nur beim Anlegen eines Auftrags einzugeben")
+                             : QString());
+    }
     for (auto* e : std::as_const(m_numbers))
         e->setReadOnly(ro);
     for (auto* c : std::as_const(m_picks))

@@ -3,6 +3,7 @@
 // from OrderEditor and handing it the operator's entries; read-only and enabling as it says.
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QWidget>
 
 #include "ordereditor.h"
@@ -27,6 +28,9 @@ public:
     void focusOrderNumber();
     void refreshValues();
     void refreshState();
+    // Hands what is typed in the field with the focus to the order, as leaving the field
+    // would; false when the entry was refused and stays for correction.
+    bool commitEntry();
 
 private:
     QWidget* buildOrderBox();
@@ -38,7 +42,9 @@ private:
     QComboBox* addPick(const QString& column);
     QCheckBox* addCheck(const QString& column, const QString& caption);
     QLabel* addDisplay(const QString& column, const QString& format);
-    void confirmPick(QComboBox* box, const QString& column);
+    void finishText(QLineEdit* edit, const QString& column);
+    bool confirmPick(QComboBox* box, const QString& column);
+    void commentChanged();
 
     OrderEditor& m_editor;
     QHash<QString, QLineEdit*> m_texts;
@@ -51,5 +57,7 @@ private:
     QPlainTextEdit* m_comment = nullptr;
     QList<QWidget*> m_sideB;
     QString m_lastPick;
+    QSet<QComboBox*> m_typedPicks; // pick lists typed into since the order was shown
+    int m_commentChangeEnd = 0; // where the last change of the comment ended
     bool m_refreshing = false;
 };

@@ -67,7 +67,7 @@ void OrderEditor::FormCreate()
 void OrderEditor::FormActivate()
 {
     m_operators = UserList();
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     guard(
         [&] {
             ds.close();
@@ -82,23 +82,23 @@ void OrderEditor::FormActivate()
 
 bool OrderEditor::isOpen() const
 {
-    return m_dm.Auftraege.isOpen();
+    return m_dm.Auftraege().isOpen();
 }
 
 bool OrderEditor::editing() const
 {
-    const auto s = m_dm.Auftraege.state();
+    const auto s = m_dm.Auftraege().state();
     return s == Dataset::State::Edit || s == Dataset::State::Insert;
 }
 
 bool OrderEditor::inserting() const
 {
-    return m_dm.Auftraege.state() == Dataset::State::Insert;
+    return m_dm.Auftraege().state() == Dataset::State::Insert;
 }
 
 bool OrderEditor::hasOrder() const
 {
-    return isOpen() && (m_dm.Auftraege.recordCount() > 0 || inserting());
+    return isOpen() && (m_dm.Auftraege().recordCount() > 0 || inserting());
 }
 
 bool OrderEditor::readOnly() const
@@ -106,11 +106,20 @@ bool OrderEditor::readOnly() const
     return !hasOrder() || (!editing() && !m_editable);
 }
 
+bool OrderEditor::takesEntry(const QString& column) const
+{
+    if (readOnly())
+        return false;
+    const bool fixedOnceStored = column.compare("MESSNR", Qt::CaseInsensitive) == 0 ||
+                                 column.compare("CHARGENNR", Qt::CaseInsensitive) == 0;
+    return !fixedOnceStored || inserting();
+}
+
 QVariant OrderEditor::value(const QString& column) const
 {
     if (!hasOrder())
         return {};
-    return m_dm.Auftraege.value(column);
+    return m_dm.Auftraege().value(column);
 }
 
 bool OrderEditor::accepts()
@@ -121,7 +130,7 @@ bool OrderEditor::accepts()
         return true;
     if (!m_editable)
         return false;
-    guard([&] { m_dm.Auftraege.edit(); }, false);
+    guard([&] { m_dm.Auftraege().edit(); }, false);
     emit stateChanged();
     return editing();
 }
@@ -133,12 +142,12 @@ bool OrderEditor::startEditing()
 
 void OrderEditor::write(const QString& column, const QVariant& value)
 {
-    guard([&] { m_dm.Auftraege.setValue(column, value); }, false);
+    guard([&] { m_dm.Auftraege().setValue(column, value); }, false);
 }
 
 bool OrderEditor::setText(const QString& column, const QString& text)
 {
-    if (!accepts())
+    if (!takesEntry(column) || !accepts())
         return false;
     QString value = text;
     // The control's length limit; the comment box has no limit of its own.
@@ -201,7 +210,7 @@ bool OrderEditor::edGenkonfigValidate(const QString& configuration, const QStrin
     if (index <= 1)
         return true;
     if (m_dm.StrandIsModulePlace(strand) == 1) {
-        ShowError(managerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
+        ShowNotice(managerText(ManagerTextId::GeneratorConfigNotOnModulePlace));
         return false;
     }
     return true;
@@ -247,14 +256,7 @@ bool OrderEditor::orderNumberTaken(const QString& number) const
     // Strand and evaluation programs look orders up by number without regard to letter
     // case, so a second order with the same number could never be picked.
     try {
-        FbStatement q(m_dm.KELMDB,
-                      QStringLiteral("SELECT COUNT(*) FROM AUFTRAEGE WHERE UPPER(MESSNR) = "
-                                     "UPPER(CAST(:MESSNR AS VARCHAR(2000)))"));
-        q.setParam("MESSNR", number);
-        q.open(m_dm.TaAuftraege);
-        const bool taken = q.fetch() && q.value(0).toInt() > 0;
-        q.close();
-        return taken;
+        return m_dm.orderNumberTaken(number);
     } catch (const DbError&) {
         return false; // the insert itself will report the database's trouble
     }
@@ -277,13 +279,13 @@ bool OrderEditor::guard(const std::function<void()>& step, bool storing)
 
 bool OrderEditor::saveChecked()
 {
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     if (!editing())
         return true;
     if (ds.state() == Dataset::State::Insert) {
         const QString number = ds.value("MESSNR").toString();
         if (orderNumberTaken(number)) {
-            ShowError(managerText(ManagerTextId::OrderNumberExists).arg(number));
+            ShowNotice(managerText(ManagerTextId::OrderNumberExists).arg(number));
             return false;
         }
     }
@@ -294,7 +296,7 @@ bool OrderEditor::saveChecked()
 bool OrderEditor::DBNaviBeforeAction(Command command)
 {
     m_deleteKey = 0;
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     switch (command) {
     case Command::Close:
         m_bound = false;
@@ -334,7 +336,7 @@ void OrderEditor::execute(Command command)
     }
     if (!DBNaviBeforeAction(command))
         return;
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     bool done = true;
     switch (command) {
     case Command::First:
@@ -353,28 +355,18 @@ void OrderEditor::execute(Command command)
             ds.last();
         break;
     case Command::New:
-        done = (!editing() || saveChecked()) && guard([&] { ds.insert(); }, false);
+        done = (!editing() || saveChecked()) && guard([&] { m_dm.insertOrder(); }, false);
         break;
     case Command::Copy: {
         if (!hasOrder() || (editing() && !saveChecked())) {
             done = false;
             break;
         }
-        QVector<std::pair<QString, QVariant>> source;
-        for (const QString& f : ds.fieldNames())
-            source.append({f, ds.value(f)});
-        done = guard(
-            [&] {
-                ds.insert();
-                for (const auto& [field, value] : source)
-                    if (ds.isNull(field) && value.isValid())
-                        ds.setValue(field, value);
-            },
-            false);
+        done = guard([&] { m_dm.copyOrder(); }, false);
         break;
     }
     case Command::Delete:
-        done = guard([&] { ds.remove(); }, false);
+        done = guard([&] { m_dm.deleteOrder(); }, false); // the order, then its records
         break;
     case Command::Edit:
         if (hasOrder() && !editing())
@@ -406,26 +398,10 @@ void OrderEditor::execute(Command command)
 
 void OrderEditor::DBNaviAfterAction(Command command)
 {
-    auto& ds = m_dm.Auftraege;
     switch (command) {
-    case Command::New:
-        guard([&] { m_dm.SetNewOrderDefaults(); }, false);
+    case Command::New:  // the data module applied the new order's defaults
+    case Command::Copy: // and the copy's rules
         emit focusOrderNumber();
-        break;
-    case Command::Copy:
-        guard(
-            [&] {
-                ds.setValue("RESTLAUFZEIT", ds.value("DAUER_GESAMT_STD").toDouble());
-                ds.setValue("STATUS", QStringLiteral("Angelegt"));
-                ds.setValue("ANZAHLDATENSAETZE", 0);
-                ds.setValue("MESSNR", ds.value("MESSNR").toString() + QStringLiteral("-Neu"));
-            },
-            false);
-        emit focusOrderNumber();
-        break;
-    case Command::Delete:
-        if (m_deleteKey > 0)
-            m_dm.DeleteOrderRecords(m_deleteKey);
         break;
     case Command::Save:
         UpdatePermissions();

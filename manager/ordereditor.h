@@ -54,6 +54,9 @@ public:
     bool deleteVisible() const { return m_editable; }
     // No entry reaches the order: it is in browse state and not editable.
     bool readOnly() const;
+    // Whether the column's control takes an entry now: number and batch of an order are
+    // written only when it is created, so they are fixed once it is stored.
+    bool takesEntry(const QString& column) const;
     bool sideBEnabled() const { return m_sideB; }
     bool rampRateEnabled() const { return m_rampRate; }
     bool jedecTempEnabled() const { return m_jedecTemp; }

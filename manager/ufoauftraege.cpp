@@ -58,7 +58,13 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
         a->setStatusTip(OrderEditor::hint(c.command));
         a->setObjectName(QStringLiteral("cmd%1").arg(int(c.command)));
         const Command cmd = c.command;
-        connect(a, &QAction::triggered, this, [this, cmd] { m_editor.execute(cmd); });
+        connect(a, &QAction::triggered, this, [this, cmd] {
+            // What is typed but not yet confirmed belongs to the order before it is saved,
+            // closed or left; cancel and reload discard it anyway.
+            if (cmd != Command::Cancel && cmd != Command::Reload && !m_detail->commitEntry())
+                return;
+            m_editor.execute(cmd);
+        });
         m_actions.insert(int(c.command), a);
     }
     root->addWidget(m_bar);
@@ -66,7 +72,7 @@ TFoVorgabenMessreihe::TFoVorgabenMessreihe(TDMKELM& dm, QWidget* parent)
     m_list = new QTableView(this);
     m_list->setObjectName("AuftraegeGrid");
     m_listModel = new OrderListModel(this);
-    auto* table = new DatasetTableModel(&m_dm.Auftraege, this);
+    auto* table = new DatasetTableModel(&m_dm.Auftraege(), this);
     table->setReadOnly(true);
     m_listModel->setSourceModel(table);
     m_list->setModel(m_listModel);
@@ -137,9 +143,24 @@ void TFoVorgabenMessreihe::FormActivate()
     m_list->resizeColumnsToContents();
     for (int c = 0; c < m_listModel->columnCount(); ++c)
         h->resizeSection(c, h->sectionSize(c) + 16); // room for larger values of new orders
+    fitListColumns();
     selectCurrentRow();
     refreshValues();
     refreshState();
+}
+
+void TFoVorgabenMessreihe::fitListColumns()
+{
+    // Columns only grow, so that a value saved later is not cut and the list does not jump.
+    QHeaderView* h = m_list->horizontalHeader();
+    QAbstractItemView* view = m_list;
+    for (int c = 0; c < m_listModel->columnCount(); ++c) {
+        if (m_list->isColumnHidden(c))
+            continue;
+        const int needed = qMax(view->sizeHintForColumn(c), h->sectionSizeHint(c));
+        if (h->sectionSize(c) < needed)
+            h->resizeSection(c, needed);
+    }
 }
 
 void TFoVorgabenMessreihe::reject()
@@ -156,9 +177,11 @@ void TFoVorgabenMessreihe::listRowChanged()
     if (!current.isValid())
         return;
     const int row = m_listModel->mapToSource(current).row();
-    auto& ds = m_dm.Auftraege;
+    auto& ds = m_dm.Auftraege();
     if (row == ds.recNo())
         return;
+    if (!m_detail->commitEntry())
+        return selectCurrentRow();
     if (m_editor.editing()) {
         // Leaving an order posts it, as moving in the list always did.
         m_editor.execute(OrderEditor::Command::Save);
@@ -171,7 +194,7 @@ void TFoVorgabenMessreihe::listRowChanged()
 
 void TFoVorgabenMessreihe::selectCurrentRow()
 {
-    const int row = m_dm.Auftraege.recNo();
+    const int row = m_dm.Auftraege().recNo();
     if (row < 0 || !m_listModel->sourceModel())
         return;
     const QModelIndex idx = m_listModel->mapFromSource(m_listModel->sourceModel()->index(row, 0));
@@ -188,6 +211,7 @@ void TFoVorgabenMessreihe::refreshValues()
 {
     m_detail->refreshValues();
     selectCurrentRow();
+    fitListColumns();
 }
 
 void TFoVorgabenMessreihe::refreshState()

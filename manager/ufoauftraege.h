@@ -36,6 +36,7 @@ private:
     void refreshValues();
     void refreshState();
     void selectCurrentRow();
+    void fitListColumns();
     void listRowChanged();
 
     TDMKELM& m_dm;

@@ -173,9 +173,9 @@ void TFoMain::ToolButton3Click()
 {
     // Without a database the refresh fails and the editor is not shown.
     try {
-        if (!m_dm.Connected())
+        if (!m_dm.connected())
             throw DbError(managerText(ManagerTextId::NoDatabaseConnection));
-        m_dm.Auftraege.refresh();
+        m_dm.refreshOrders();
     } catch (const DbError& e) {
         showMessageBox(BoxKind::Error, managerText(ManagerTextId::OrdersNotRead).arg(e.text()));
         return;
@@ -195,8 +195,7 @@ void TFoMain::closeEvent(QCloseEvent* event)
     m_closed = true;
     setAppClosing(true);
     m_launcher.closeChildren();
-    for (Dataset* ds : {&m_dm.Auftraege, &m_dm.Messdaten, &m_dm.PrintAuftrag, &m_dm.PrintMessdaten})
-        ds->close();
+    m_dm.closeDatasets();
     m_editorButton->setEnabled(false);
     event->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -39,8 +39,7 @@ int roundToInt(double v)
 } // namespace
 
 PlantModel::PlantModel(quint64 seed)
-    : m_seed(seed), m_physicsRng(seed * 2654435761u + 17), m_statusRng(seed * 40503u + 3),
-      m_origin(QDateTime::currentDateTime())
+    : m_seed(seed), m_physicsRng(seed * 2654435761u + 17), m_statusRng(seed * 40503u + 3)
 {
     for (int i = 0; i < Positions; ++i) {
         m_regulator[i] = Ambient + 0.3 * gauss(m_physicsRng);
@@ -366,7 +365,10 @@ void PlantModel::storeRecord(int event)
         event = m_events.isEmpty() ? int(EventStorageCycle) : m_events.takeFirst();
     Record rec;
     rec.number = ++m_lastNumber;
-    rec.stamp = m_origin.addMSecs(m_nowMs + m_clockOffsetMs);
+    // A clock set back by "T" must not put a record before the one stored earlier.
+    rec.stamp = clock();
+    if (!m_records.isEmpty() && rec.stamp < m_records.last().stamp)
+        rec.stamp = m_records.last().stamp;
     rec.event = event;
     rec.remaining = (m_remainingMs + 999) / 1000;
     // Per-record noise stream: a record's values do not depend on how often the status was polled.

@@ -7,8 +7,8 @@
 
 // One test strand as its controller sees it: regulators, generator, twenty devices, the run of
 // an order and the records stored on its schedule. Everything is held in the controller's wire
-// units (0.1 degC, 0.1 mA, mA, V, s); time only moves through advance(), so a given seed and a
-// given sequence of calls always give the same values.
+// units (0.1 degC, 0.1 mA, mA, V, s); test time only moves through advance(), so a given seed and
+// a given sequence of calls always give the same values. Only the clock follows the wall clock.
 class PlantModel
 {
 public:
@@ -124,9 +124,9 @@ public:
     void advance(double seconds);
     qint64 simulatedMs() const { return m_nowMs; }
 
-    // Record stamps are origin + simulated time + clock offset, so an accelerated run spreads its
-    // records over simulated days while the status clock stays on the wall clock.
-    void setCalendarOrigin(const QDateTime& origin) { m_origin = origin; }
+    // The controller's clock: the wall clock as the strand program set it with "T". Records are
+    // stamped with it, so an accelerated run has its test hours pass quickly while its stamps and
+    // test start read as the wall clock did.
     QDateTime clock() const;
     void setClock(const QDateTime& time);
     void setClockDrift(qint64 seconds) { m_clockOffsetMs = seconds * 1000; }
@@ -214,7 +214,6 @@ private:
     qint64 m_nextGridMs = 0;
     quint64 m_gridCount = 0;
     double m_msCarry = 0;
-    QDateTime m_origin;
     qint64 m_clockOffsetMs = 0;
 
     std::array<double, Positions> m_regulator{};

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     IniClose();
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Strand);
-    if (!dm.Connected())
+    if (!dm.connected())
         return 1;
     DataModuleStore store(dm);
     SimulatorThread sim;

@@ -53,4 +53,5 @@ void installUiNotifyHandlers()
     h.askNoYes = [](const QString& text, const QString& title) {
         return TFoEingabe::AskNoYes(text, title);
     };
+    h.startMessagePart = [] { TFoMsg::startMessagePart(); };
 }

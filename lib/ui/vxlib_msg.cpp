@@ -95,6 +95,11 @@ MsgController& TFoMsg::controller()
     return *g_controller;
 }
 
+void TFoMsg::startMessagePart()
+{
+    controller();
+}
+
 void TFoMsg::ShowError(const QString& text, int kind, bool keep)
 {
     controller().ShowError(text, kind, keep);

@@ -21,8 +21,10 @@ public:
 
     explicit TFoMsg(MsgController* controller);
 
-    // The process's message window; created on first use, its settings read then.
+    // The process's message window; its settings are read when the message part starts, the
+    // window itself is created on first use.
     static MsgController& controller();
+    static void startMessagePart();
     static void ShowError(const QString& text, int kind = 0, bool keep = false);
     static void ShowNotice(const QString& text, bool keepOnTop = false, int kind = 0);
     static void ShowSystemNotice(const QString& text);

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         return 65;
     LoadConfiguration();
     TDMKELM dm(KelmProgram::Strand);
-    if (!dm.Connected() && !wait)
+    if (!dm.connected() && !wait)
         return 66;
     std::printf("client %s\n", FbClient::load().libraryPath().toLocal8Bit().constData());
     if (wait) {
@@ -53,15 +53,15 @@ int main(int argc, char** argv)
     const QDateTime start(QDate(2025, 6, 1), QTime(12, 0));
     try {
         for (int satz = 1; satz <= count; ++satz) {
-            for (const QString& name : dm.Ins_Messdaten.paramNames())
-                dm.Ins_Messdaten.setParam(name, 0);
-            dm.Ins_Messdaten.setParam("AUFTRAGKEY", key);
-            dm.Ins_Messdaten.setParam("SATZNR", satz);
-            dm.Ins_Messdaten.setParam("ZEITPUNKT", start.addSecs(600 * satz));
-            dm.Ins_Messdaten.setParam("ZEIT_STD", satz / 6.0);
-            dm.Ins_Messdaten.setParam("EREIGNIS", QStringLiteral("Störung"));
-            dm.Ins_Messdaten.setParam("T_05", 125.5);
-            dm.Execute(dm.Ins_Messdaten);
+            MeasurementRow r;
+            r.values.fill(0);
+            r.auftragKey = key;
+            r.satzNr = satz;
+            r.zeitpunkt = start.addSecs(600 * satz);
+            r.set("ZEIT_STD", satz / 6.0);
+            r.ereignis = QStringLiteral("Störung");
+            r.set("T_05", 125.5);
+            dm.storeMeasurementRecord(r);
         }
         TAuftragskopf& h = Auftragskopf();
         if (!dm.FindOrderByKey(key, h))
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         h.ANZAHLDATENSAETZE = count;
         h.StatusIndex = 2;
         h.STRANG = QStringLiteral("DRUX10_2");
-        dm.UpdateOrderState(h);
+        dm.updateOrderState(h);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 68;

@@ -159,8 +159,8 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().contains(firebirdText, Qt::CaseInsensitive),
                  qPrintable(m_boxes.first()));
-        QVERIFY(!m_dm->Connected());
-        QVERIFY(!m_dm->Auftraege.isOpen());
+        QVERIFY(!m_dm->connected());
+        QVERIFY(!m_dm->Auftraege().isOpen());
         // Every later operation fails softly.
         TAuftragskopf h;
         h.MESSNR = "kept";
@@ -170,9 +170,9 @@ private slots:
         m_dm->SetNewOrderDefaults();
         m_dm->ComputeDerivedValues();
         m_dm->DeleteOrderRecords(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->UpdateOrderState(h));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->Execute(m_dm->Ins_Messdaten));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->Auftraege.insert());
+        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->updateOrderState(h));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->storeMeasurementRecord(MeasurementRow()));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->insertOrder());
     }
 
     void connectsWithoutWritingThePassword()
@@ -182,10 +182,10 @@ private slots:
         m_boxes.clear();
         m_dm->DataModuleCreate();
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
-        QVERIFY(m_dm->Connected());
-        QVERIFY(m_dm->Auftraege.isOpen());
-        QVERIFY(m_dm->Messdaten.isOpen());
-        QCOMPARE(m_dm->Messdaten.recordCount(), 0); // no parameter yet
+        QVERIFY(m_dm->connected());
+        QVERIFY(m_dm->Auftraege().isOpen());
+        QVERIFY(m_dm->Messdaten().isOpen());
+        QCOMPARE(m_dm->Messdaten().recordCount(), 0); // no parameter yet
         const QString ini = fileText(iniFilePath());
         QVERIFY(ini.contains("KELM412DB="));
         QVERIFY(ini.contains("Firebird_DLL="));
@@ -196,7 +196,7 @@ private slots:
     void deepDataPathIsStored()
     {
         // The data directory of an installation below a deep folder must not block new orders.
-        Dataset& a = m_dm->Auftraege;
+        Dataset& a = m_dm->Auftraege();
         a.insert();
         m_dm->SetNewOrderDefaults();
         a.setValue("MESSNR", QStringLiteral("TIEF1"));
@@ -213,7 +213,7 @@ private slots:
 
     void newOrderDefaults()
     {
-        Dataset& a = m_dm->Auftraege;
+        Dataset& a = m_dm->Auftraege();
         a.insert();
         a.setValue("BEDIENER", QStringLiteral("Müller"));
         a.setValue("DAUER_GESAMT_STD", 500); // filled already: kept, and RESTLAUFZEIT follows
@@ -262,7 +262,7 @@ private slots:
     {
         QFETCH(QString, pellet);
         QFETCH(double, tc);
-        Dataset& a = m_dm->Auftraege;
+        Dataset& a = m_dm->Auftraege();
         a.insert();
         a.setValue("PELLET", pellet);
         a.setValue("U_AUFDRUCK", 1600);
@@ -272,7 +272,7 @@ private slots:
         a.setValue("T_VJ", 125);
         QCOMPARE(a.value("U_S").toDouble(), 1280.0);
         QCOMPARE(a.value("T_C").toDouble(), tc);
-        QVERIFY(!m_dm->Computing);
+        QVERIFY(!m_dm->Computing());
         a.cancel();
     }
 
@@ -281,7 +281,7 @@ private slots:
         const int key = insertOrder("MESSNR, U_AUFDRUCK, PROZ_AUFDRUCK, U_S, T_C",
                                     "'AAA-STORED', 1000, 50, 7, 8");
         QVERIFY(key > 0);
-        Dataset& a = m_dm->Auftraege;
+        Dataset& a = m_dm->Auftraege();
         a.refresh();
         a.first();
         QCOMPARE(a.value("MESSNR").toString(), QStringLiteral("AAA-STORED"));
@@ -296,8 +296,9 @@ private slots:
     {
         const int key = insertOrder("MESSNR, CHARGENNR, BEDIENER", "'UPD-1', 'C-1', 'A'");
         TAuftragskopf h;
-        QVERIFY(m_dm->FindOrderByKey(key, h));
-        Dataset& a = m_dm->Auftraege;
+        QVERIFY(m_dm->FindOrderByNumber("UPD-1", h)); // and Auftraege shows it
+        QCOMPARE(h.AUFTRAGKEY, key);
+        Dataset& a = m_dm->Auftraege();
         a.setValue("MESSNR", "UPD-CHANGED"); // auto-edit of the editable source
         a.setValue("CHARGENNR", "C-CHANGED");
         a.setValue("BEDIENER", QStringLiteral("Jürgen"));
@@ -345,16 +346,16 @@ private slots:
             for (const QString& n : {"M01012025", "M01012025-Neu", "O'Brien", "50%", "Prüfung°C"}) {
                 QVERIFY(insertOrder("MESSNR, GENERATORKONFIG", sqlText(n) + ", 'Vollwelle'") > 0);
             }
-            m_dm->Auftraege.refresh();
+            m_dm->Auftraege().refresh();
         }
-        const int all = m_dm->Auftraege.recordCount();
+        const int all = m_dm->Auftraege().recordCount();
         TAuftragskopf h;
         h.MESSNR = "before";
         const bool found = m_dm->FindOrderByNumber(number, h);
         QCOMPARE(found, !expected.isEmpty());
         QCOMPARE(h.MESSNR, found ? expected : QStringLiteral("before"));
-        QVERIFY(!m_dm->Auftraege.filtered());
-        QCOMPARE(m_dm->Auftraege.recordCount(), all);
+        QVERIFY(!m_dm->Auftraege().filtered());
+        QCOMPARE(m_dm->Auftraege().recordCount(), all);
     }
 
     void headerLoadingRules()
@@ -399,23 +400,20 @@ private slots:
         QVERIFY(m_dm->FindOrderByKey(key, h));
         const QDateTime t0(QDate(2025, 5, 1), QTime(10, 0));
         for (int satz : {2, 1, 3}) {
-            for (const QString& name : m_dm->Ins_Messdaten.paramNames())
-                m_dm->Ins_Messdaten.setParam(name, QVariant());
-            m_dm->Ins_Messdaten.setParam("AUFTRAGKEY", key);
-            m_dm->Ins_Messdaten.setParam("SATZNR", satz);
-            m_dm->Ins_Messdaten.setParam("ZEITPUNKT", t0.addSecs(-60 * satz)); // out of order
-            m_dm->Ins_Messdaten.setParam("ANZELEMENTE", 0);
-            m_dm->Ins_Messdaten.setParam("T_SOLL", 125);
-            m_dm->Execute(m_dm->Ins_Messdaten);
+            MeasurementRow r;
+            r.auftragKey = key;
+            r.satzNr = satz;
+            r.zeitpunkt = t0.addSecs(-60 * satz); // out of order
+            r.set("T_SOLL", 125);
+            m_dm->storeMeasurementRecord(r);
         }
         h.ANZAHLDATENSAETZE = 3;
         h.StatusIndex = 8;
         h.RESTLAUFZEIT = 997.5;
         h.DATUM = t0;
-        m_dm->UpdateOrderState(h);
-        Dataset& md = m_dm->Messdaten;
-        md.setParam("Auftragkey", key);
-        md.refresh();
+        m_dm->updateOrderState(h);
+        m_dm->selectOrderRecords(key);
+        Dataset& md = m_dm->Messdaten();
         QCOMPARE(md.recordCount(), 3);
         md.last();
         QCOMPARE(md.value("SATZNR").toInt(), 3);
@@ -425,17 +423,49 @@ private slots:
         QVERIFY2(row.contains("Beendet User") && row.contains("997.50") && row.contains("C-REC"),
                  qPrintable(row));
         // The order editor's deletion: the order first, then its records.
-        m_dm->Auftraege.refresh();
         TAuftragskopf other;
-        QVERIFY(m_dm->FindOrderByKey(key, other));
-        m_dm->Auftraege.remove();
-        m_dm->DeleteOrderRecords(key);
+        QVERIFY(m_dm->FindOrderByNumber("REC-1", other));
+        QCOMPARE(m_dm->deleteOrder(), key);
         const QString left = isql(QStringLiteral("SELECT COUNT(*) AS N FROM MESSDATEN WHERE "
                                                  "AUFTRAGKEY = %1; SELECT COUNT(*) AS N FROM "
                                                  "AUFTRAEGE WHERE AUFTRAGKEY = %1;")
                                       .arg(key));
         QCOMPARE(left.count(QRegularExpression("^\\s+0\\s*$", QRegularExpression::MultilineOption)),
                  2);
+    }
+
+    void lookupsReachOrdersNotReadYet()
+    {
+        // More orders than the order list reads when it opens.
+        QString sql;
+        for (int i = 1; i <= 150; ++i)
+            sql += QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR, STATUS) VALUES ('ZZ-LOOK-%1', "
+                                  "'Freigegeben');\n")
+                       .arg(i, 3, 10, QChar('0'));
+        isql(sql + "COMMIT;");
+        m_dm->DataModuleCreate();
+        QVERIFY(m_dm->Auftraege().canFetchMore());
+        TAuftragskopf h;
+        QVERIFY(m_dm->FindOrderByNumber("zz-look-140", h));
+        QCOMPARE(h.MESSNR, QStringLiteral("ZZ-LOOK-140"));
+        QCOMPARE(m_dm->Auftraege().value("MESSNR").toString(), QStringLiteral("ZZ-LOOK-140"));
+        // The operator's text must match as it is: no trailing blanks ignored.
+        h.MESSNR = "kept";
+        QVERIFY(!m_dm->FindOrderByNumber("ZZ-LOOK-001 ", h));
+        QCOMPARE(h.MESSNR, QStringLiteral("kept"));
+        // A changed order is loaded as stored now, also where the list has it already.
+        isql("UPDATE AUFTRAEGE SET STATUS = 'Versuch läuft' WHERE MESSNR = 'ZZ-LOOK-140'; COMMIT;");
+        QVERIFY(m_dm->FindOrderByNumber("ZZ-LOOK-140", h));
+        QCOMPARE(int(h.StatusIndex), 2);
+        QCOMPARE(m_dm->Auftraege().value("STATUS").toString(), QStringLiteral("Versuch läuft"));
+
+        const QStringList numbers = m_dm->orderNumbers();
+        QVERIFY(numbers.size() >= 150);
+        QCOMPARE(numbers.last(), QStringLiteral("ZZ-LOOK-150"));
+        QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+        QVERIFY(m_dm->orderNumberTaken("zz-look-007"));
+        QVERIFY(!m_dm->orderNumberTaken("ZZ-LOOK-999"));
+        QVERIFY(!m_dm->orderNumberTaken(QString(5000, 'Z')));
     }
 
     void twoProgramsShareTheDatabase()
@@ -453,9 +483,8 @@ private slots:
                       .toLocal8Bit());
         ini.close();
         const int key = insertOrder("MESSNR, STATUS", "'SHARED', 'Freigegeben'");
-        Dataset& md = m_dm->Messdaten;
-        md.setParam("Auftragkey", key);
-        md.refresh();
+        m_dm->selectOrderRecords(key);
+        Dataset& md = m_dm->Messdaten();
         QCOMPARE(md.recordCount(), 0);
 
         QProcess peer; // our connection stays open all the while

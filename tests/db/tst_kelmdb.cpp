@@ -362,6 +362,83 @@ private slots:
         QCOMPARE(model.data(model.index(row, 0)).toString(), QStringLiteral("AAA-MODEL"));
     }
 
+    void rowsAreFetchedAsNeeded()
+    {
+        QString sql;
+        for (int i = 1; i <= 25; ++i)
+            sql += QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('LAZY-%1');\n")
+                       .arg(i, 2, 10, QChar('0'));
+        m_tdb->isql(sql + "COMMIT;");
+        FbTransaction tra(m_db, FbTransaction::Kind::ReadCommitted);
+        auto lazy = [&] {
+            auto ds = orders(tra);
+            ds->setSelectSql("SELECT " + kOrderFields +
+                             " FROM AUFTRAEGE WHERE MESSNR STARTING WITH 'LAZY' ORDER BY MESSNR");
+            ds->setFetchBatch(10);
+            return ds;
+        };
+        auto numbers = [](Dataset& d) {
+            QStringList n;
+            for (int r = 0; r < d.recordCount(); ++r)
+                n << d.valueAt(r, d.fieldIndex("MESSNR")).toString();
+            return n;
+        };
+        auto expected = [](int from, int to) {
+            QStringList n;
+            for (int i = from; i <= to; ++i)
+                n << QStringLiteral("LAZY-%1").arg(i, 2, 10, QChar('0'));
+            return n;
+        };
+        auto ds = lazy();
+        ds->open();
+        QCOMPARE(ds->recordCount(), 10);
+        DatasetTableModel model(ds.get());
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QVERIFY(model.canFetchMore(QModelIndex()));
+        model.fetchMore(QModelIndex());
+        QCOMPARE(model.rowCount(), 20);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 10);
+        QCOMPARE(inserted.first().at(2).toInt(), 19);
+
+        // Another dataset's commit ends the transaction under the open cursor: reading
+        // resumes where it stopped.
+        auto other = orders(tra);
+        other->open();
+        addOrder(*other, "OTHER-LAZY");
+        QVERIFY(ds->last());
+        QCOMPARE(numbers(*ds), expected(1, 25));
+        QVERIFY(!ds->canFetchMore());
+
+        // Rows added before the place where reading stopped: read again, current row kept.
+        auto again = lazy();
+        again->open();
+        again->moveTo(3);
+        tra.commit();
+        m_tdb->isql("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('LAZY-00'); COMMIT;");
+        QVERIFY(again->moveTo(14));
+        QCOMPARE(numbers(*again).mid(0, 20), expected(0, 19));
+        again->moveTo(4);
+        QCOMPARE(again->value("MESSNR").toString(), QStringLiteral("LAZY-04"));
+        // refresh keeps a row far down; a filter sees rows not read yet.
+        again->moveTo(20);
+        again->refresh();
+        QCOMPARE(again->value("MESSNR").toString(), QStringLiteral("LAZY-20"));
+        auto filtered = lazy();
+        filtered->open();
+        filtered->setFilter("MESSNR", "lazy-25");
+        filtered->setFiltered(true);
+        QCOMPARE(filtered->recordCount(), 1);
+
+        // An idle cursor gives its transaction back; fetching on still works.
+        auto idle = lazy();
+        idle->open();
+        QVERIFY(tra.active());
+        QTRY_VERIFY_WITH_TIMEOUT(!tra.active(), 5000);
+        idle->fetchAll();
+        QCOMPARE(numbers(*idle), expected(0, 25));
+    }
+
     void failuresWithoutConnectionAreErrorsNotCrashes()
     {
         FbDatabase none;

@@ -34,7 +34,7 @@ private slots:
         m_dbPath = AppPath() + "/Data/kelm412V2.fdb";
         QCOMPARE(createDatabase(m_dbPath), QString());
         m_dm = std::make_unique<TDMKELM>(KelmProgram::Evaluation);
-        QVERIFY(m_dm->Connected());
+        QVERIFY(m_dm->connected());
         const QString out =
             isql("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('COLS') RETURNING AUFTRAGKEY; COMMIT;");
         m_key = QRegularExpression("(\\d+)\\s*$").match(out.trimmed()).captured(1).toInt();
@@ -121,7 +121,7 @@ private slots:
     {
         IniWriteString("Path", "KELM412DB", m_app.path() + "/missing.fdb");
         TDMKELM none(KelmProgram::Evaluation);
-        QVERIFY(!none.Connected());
+        QVERIFY(!none.connected());
         QVERIFY_THROWS_EXCEPTION(DbError, none.readOrderColumns(m_key));
         QVERIFY_THROWS_EXCEPTION(DbError, none.deleteMeasurementRecord(m_key, 1));
         QVERIFY_THROWS_EXCEPTION(DbError, none.storeMeasurementRecord(MeasurementRow()));

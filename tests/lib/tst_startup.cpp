@@ -145,7 +145,10 @@ private slots:
         for (const char* k : {"DebugModus=false", "Default_NKStellen=4", "Fullscreen=true",
                               "CSV_Dateierweiterung=csv", "MyDatetimeFormat=DD.MM.YYYY hh:mm:ss",
                               "UseExterneProgramme=false", "KundenProgrammHeader=_", "Projekt=_",
-                              "Hintdauer=5000", "Localized_Boolean=true"})
+                              "Hintdauer=5000", "Localized_Boolean=true",
+                              // the message window's, read when its part starts
+                              "Fehlermeldezeit=2000", "FehlerAnzeige_X=0", "FehlerAnzeige_Y=0",
+                              "FehlerAnzeige_X1=0", "FehlerAnzeige_X2=0"})
             QVERIFY2(prog.contains(k), k);
         QVERIFY(!prog.filter("CSV_Kommazeichen_Wert=").isEmpty());
         QVERIFY(!prog.filter("CSV_Trennzeichen_Wert=").isEmpty());
@@ -206,6 +209,119 @@ private slots:
         QVERIFY(d->waitForFinished(20000));
         QCOMPARE(d->exitCode(), 1);
         QVERIFY(errText(d).contains("VXINITPROBE läuft bereits auf diesem Rechner"));
+    }
+
+    // Start-up failures of the lock, the configuration file and the program settings: the
+    // first two end the program before anything is created, the last one lets it go on.
+    void startupFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("unreadable lock") << "lock"
+                                         << "Fehler Paramcount" << false;
+        QTest::newRow("configuration is a directory") << "ini"
+                                                      << "Fehler in IniFile" << false;
+        QTest::newRow("decimal separator code 0") << "decimal"
+                                                  << "Fehler PathInit" << true;
+        QTest::newRow("list separator code 70000") << "list"
+                                                   << "Fehler PathInit" << true;
+    }
+    void startupFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, goesOn);
+        const QString ini = appDir() + "/Config/TESMARIN.INI";
+        QVERIFY(QDir().mkpath(appDir() + "/Config"));
+        if (fault == "lock")
+            QVERIFY(QDir().mkpath(m_dir->filePath("runtime/VXINITPROBE.lock")));
+        if (fault == "ini")
+            QVERIFY(QDir().mkpath(ini));
+        QFile f(ini);
+        if (fault == "decimal" || fault == "list") {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fault == "decimal" ? "[PROGRAMM]\r\nCSV_Kommazeichen_Wert=0\r\n"
+                                       : "[PROGRAMM]\r\nCSV_Trennzeichen_Wert=70000\r\n");
+            f.close();
+        }
+        QProcess* p = start("vxinitprobe", {}, appDir(), false, {"VXINITPROBE_QUIT=1"});
+        QVERIFY(p->waitForFinished(30000));
+        const QString err = errText(p);
+        QVERIFY2(err.contains("Bestaetigung: " + message), qPrintable(err));
+        QCOMPARE(p->exitCode(), goesOn ? 0 : 1);
+        QCOMPARE(QDir(appDir() + "/Data").exists(), goesOn);
+        if (goesOn) {
+            // The rest of the program settings is skipped, the product texts are read.
+            const QString text = iniText(appDir());
+            QVERIFY(!text.contains("CSV_Dateierweiterung="));
+            QVERIFY(text.contains("Hintdauer=5000\r\n"));
+            QVERIFY(text.contains("Localized_Boolean="));
+        }
+    }
+
+    // Numbers and dates in the system's formats; where the system has none, German ones.
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("formats");
+        QTest::newRow("C") << "C"
+                           << ",|;|13.12.2026|08:05:09|1600,5";
+        QTest::newRow("POSIX") << "POSIX"
+                               << ",|;|13.12.2026|08:05:09|1600,5";
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << ",|;|13.12.26|08:05:09 UTC|1600,5";
+        QTest::newRow("US English") << "en_US.UTF-8"
+                                    << ".|,|12/13/26|8:05:09 AM UTC|1600.5";
+    }
+    void displayFormats()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, formats);
+        QProcess* p = start("vxinitprobe", {"F"}, appDir(), false,
+                            {"VXINITPROBE_QUIT=1", "VXINITPROBE_FORMATS=1", "LC_ALL=" + locale,
+                             "LANG=" + locale, "TZ=UTC"});
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        const QStringList out = QString::fromUtf8(p->readAllStandardOutput()).split('\n');
+        QCOMPARE(out.filter("Formats=").value(0), "Formats=" + formats);
+    }
+
+    // On a real X server the caption is exactly the customer header, a blank and the product
+    // info line: the window system integration appends nothing.
+    void managerCaptionOnX()
+    {
+        QProcess xvfb;
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        QVERIFY(xvfb.waitForStarted(10000));
+        QVERIFY(xvfb.waitForReadyRead(20000));
+        const QString display = ':' + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
+        QVERIFY(QDir().mkpath(appDir() + "/Config"));
+        QFile ini(appDir() + "/Config/TESMARIN.INI");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[PROGRAMM]\r\nKundenProgrammHeader=Werk 3\r\n");
+        ini.close();
+        QProcess* p = start("kelmmanager", {}, appDir(), false,
+                            {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+        QString caption;
+        QElapsedTimer t;
+        t.start();
+        while (caption.isEmpty() && t.elapsed() < 30000 && p->state() != QProcess::NotRunning) {
+            QProcess info;
+            info.start("xwininfo", {"-root", "-tree", "-display", display});
+            QVERIFY(info.waitForFinished(10000));
+            const QStringList names =
+                QString::fromUtf8(info.readAllStandardOutput()).split('\n').filter("\"Werk 3");
+            if (!names.isEmpty())
+                caption = names.first().section('"', 1, 1);
+            else
+                QTest::qWait(200);
+        }
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+        QVERIFY2(caption.startsWith("Werk 3 ") && caption.contains(" (build "),
+                 qPrintable(caption));
+        QVERIFY2(caption.endsWith(')'), qPrintable(caption));
     }
 
     void desktopRefused()

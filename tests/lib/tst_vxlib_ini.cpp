@@ -421,7 +421,29 @@ private slots:
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
         QCOMPARE(IniReadInteger("Programm", "Hintdauer", 5000), 3000);
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].second, "Fehler beim Öffnen von " + m_ini);
+        // The message names the file that could not be read.
+        QCOMPARE(m_boxes[0].second, "Fehler beim Öffnen von " + m_config + "/UPDATE.INI");
+    }
+
+    // The archived update may be read by anybody: its passwords are hidden, the merge takes
+    // them as they are.
+    void updateArchiveHidesPasswords()
+    {
+        const QByteArray update = "[Path]\r\n"
+                                  "KELM412DB=host:/db.fdb\r\n"
+                                  "KELM412DB_Passwort=geheim\r\n"
+                                  " Other_PASSWORD = x\r\n"
+                                  "Empty_Passwort=\r\n";
+        writeBytes(m_config + "/UPDATE.INI", update);
+        IniOpen();
+        QCOMPARE(onDisk("Path", "KELM412DB_Passwort"), QString("geheim"));
+        QCOMPARE(readBytes(m_config + "/UPDATES/Update_001.INI"),
+                 QByteArray("[Path]\r\n"
+                            "KELM412DB=host:/db.fdb\r\n"
+                            "KELM412DB_Passwort=********\r\n"
+                            " Other_PASSWORD =********\r\n"
+                            "Empty_Passwort=\r\n"));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void writeFailuresAreSilent()

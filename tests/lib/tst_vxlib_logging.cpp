@@ -136,6 +136,8 @@ private slots:
         m_now = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1, 7));
         WriteLog("Info", "early");
         QVERIFY(!QFile::exists(logFile("260306")));
+        IniWriteString("Path", "KELM412DB_Passwort", "geheim");
+        IniClose();
         logFlush();
         const QStringList old = logLines(logFile("260305"));
         QCOMPARE(old.at(old.size() - 2), QString("23:59:59:500;Info      ;late"));
@@ -145,7 +147,10 @@ private slots:
         QVERIFY(fresh[0].contains("Create Logfile"));
         QVERIFY(fresh[1].contains("Open Logfile"));
         QCOMPARE(fresh[2], QString("00:00:01:007;Info      ;early"));
-        QVERIFY(QFile::exists(snapshot("260306")));
+        // The new day's snapshot holds the configuration, but not the database password.
+        const QString snap = fromCp1252(fileBytes(snapshot("260306")));
+        QVERIFY(snap.contains("\r\nKELM412DB_Passwort=********\r\n"));
+        QVERIFY(!snap.contains("geheim"));
         QCOMPARE(logFilePath(), logFile("260306"));
     }
 

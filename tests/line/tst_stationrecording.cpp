@@ -172,7 +172,7 @@ private slots:
         IniClose();
         LoadConfiguration();
         dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
-        QVERIFY(dm->Connected());
+        QVERIFY(dm->connected());
         store = std::make_unique<DataModuleStore>(*dm);
 
         notices.clear();
@@ -284,7 +284,7 @@ private slots:
             dm.reset();
             QVERIFY(QFile::rename(db->path(), away));
             dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
-            QVERIFY(!dm->Connected());
+            QVERIFY(!dm->connected());
             store = std::make_unique<DataModuleStore>(*dm);
             startStation(controller->port());
         } else {
@@ -416,7 +416,7 @@ private slots:
         else if (fault == "silent")
             controller->setSilent(true);
         else
-            dm->KELMDB.disconnect();
+            dm->closeDatabase();
         QElapsedTimer t;
         t.start();
         QVERIFY(!station->fetchRemainingRecords());

@@ -4,6 +4,7 @@
 #include "linecommands.h"
 #include "runcontrol.h"
 #include "statusview.h"
+#include "vxlib_str.h"
 #include "windowfixture.h"
 
 #include <QDoubleSpinBox>
@@ -52,8 +53,10 @@ private slots:
     void displayRules()
     {
         QFETCH(int, value);
+        QFETCH(QString, text);
         const LiveValue v = StatusView::value(value);
-        QTEST(v.text, "text");
+        // One decimal in the process's decimal separator.
+        QCOMPARE(v.text, QString(text).replace('.', decimalSeparator()));
         QTEST(v.enabled, "enabled");
     }
 

@@ -425,7 +425,7 @@ private slots:
         insert({"NODB"});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
         Open("DRUX10_1", false, "/nonexistent/dir/none.fdb");
-        QVERIFY(!dm->Connected());
+        QVERIFY(!dm->connected());
         QCOMPARE(f.get<QComboBox>("LookupAuftrag")->count(), 0);
         f.panel.clear();
         f.pick("NODB");

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 #include <memory>
 
@@ -30,7 +32,7 @@ class TestOrderEditor : public QObject
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TDMKELM> m_dm;
     std::unique_ptr<TFoVorgabenMessreihe> m_w;
-    QStringList m_errors;
+    QStringList m_errors, m_notices;
     int m_deleteQuestions = 0;
     bool m_deleteAnswer = false;
 
@@ -42,6 +44,13 @@ class TestOrderEditor : public QObject
         return c;
     }
     void run(Command c) { m_w->commandAction(c)->trigger(); }
+    // A mouse click on the command bar's button: the field being typed in keeps the focus.
+    void click(Command c)
+    {
+        QWidget* button = m_w->findChild<QToolBar*>()->widgetForAction(m_w->commandAction(c));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     QVariant field(const QString& column) { return m_w->editor().value(column); }
     // Key clicks carry only ASCII; other text arrives as typed input all at once.
     static void keys(QLineEdit* e, const QString& text)
@@ -54,15 +63,22 @@ class TestOrderEditor : public QObject
         else
             e->insert(text);
     }
-    // Types into a field and confirms with Enter, as the operator does.
-    void type(const QString& name, const QString& text)
+    // Types into a field, the pick lists' fields included, without confirming the entry.
+    QLineEdit* typeOnly(const QString& name, const QString& text)
     {
-        auto* e = control<QLineEdit>(name);
+        QLineEdit* e = m_w->findChild<QLineEdit*>(name);
+        if (!e)
+            e = control<QComboBox>(name)->lineEdit();
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         keys(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        return e;
+    }
+    // Types into a field and confirms with Enter, as the operator does.
+    void type(const QString& name, const QString& text)
+    {
+        QTest::keyClick(typeOnly(name, text), Qt::Key_Return);
     }
     void pick(const QString& name, const QString& text)
     {
@@ -105,6 +121,7 @@ private slots:
     void initTestCase()
     {
         notify().showError = [this](const QString& text) { m_errors << text; };
+        notify().showNotice = [this](const QString& text) { m_notices << text; };
         notify().messageBox = [this](BoxKind, const QString& text) { m_errors << text; };
         notify().askNoYes = [this](const QString& text, const QString&) {
             ++m_deleteQuestions;
@@ -118,6 +135,7 @@ private slots:
     void init()
     {
         m_errors.clear();
+        m_notices.clear();
         m_deleteQuestions = 0;
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
@@ -145,6 +163,8 @@ private slots:
         QCOMPARE(control<QLineEdit>("CHARGENNR")->text(), "C" + today);
         QCOMPARE(control<QComboBox>("STATUS")->currentText(), QStringLiteral("Angelegt"));
         QCOMPARE(control<QComboBox>("GENERATORKONFIG")->currentText(), QStringLiteral("Vollwelle"));
+        // No strand until the operator names one: strands 2 to 4 refuse an order of strand 1.
+        QCOMPARE(control<QComboBox>("STRANG")->currentText(), QString());
         QCOMPARE(control<QSpinBox>("ANZ_ELEMENTE")->value(), 1);
         for (int p = 1; p <= 10; ++p) {
             const QString pos = QString::number(p).rightJustified(2, '0');
@@ -168,9 +188,9 @@ private slots:
         QVERIFY(strand.FindOrderByNumber("M" + today, header));
         QCOMPARE(header.ANZ_ELEMENTE, 2);
         QCOMPARE(sql("SELECT MESSNR || '|' || STATUS || '|' || ANZ_ELEMENTE || '|' || "
-                     "BT_10A_USED || BT_10B_USED FROM AUFTRAEGE;")
+                     "BT_10A_USED || BT_10B_USED || '|' || COALESCE(STRANG, '-') FROM AUFTRAEGE;")
                      .section(' ', -1),
-                 "M" + today + "|Angelegt|2|10");
+                 "M" + today + "|Angelegt|2|10|-");
     }
 
     void copyOfFinishedOrder()
@@ -221,10 +241,12 @@ private slots:
         pick("GENERATORKONFIG", configuration);
         QCOMPARE(field("GENERATORKONFIG").toString(),
                  accepted ? configuration : QStringLiteral("Vollwelle"));
-        QCOMPARE(m_errors.size(), accepted ? 0 : 1);
+        // Input that cannot be used is a notice, not an error.
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(m_notices.size(), accepted ? 0 : 1);
         if (!accepted) {
-            QCOMPARE(m_errors[0], QStringLiteral("Diese Generatorkonfiguration wird auf<BR>"
-                                                 "einem Modulmessplatz nicht unterstützt"));
+            QCOMPARE(m_notices[0], QStringLiteral("Diese Generatorkonfiguration wird auf<BR>"
+                                                  "einem Modulmessplatz nicht unterstützt"));
             // The entry stays for correction.
             QCOMPARE(control<QComboBox>("GENERATORKONFIG")->currentText(), configuration);
         }
@@ -235,9 +257,9 @@ private slots:
         addOrder("M1", "Angelegt", 100, "DRUX10_3");
         Open();
         pick("GENERATORKONFIG", "neg. DC geglättet");
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_notices.isEmpty());
         pick("STRANG", "DRUX10_1");
-        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(m_notices.size(), 1);
         QCOMPARE(field("STRANG").toString(), QStringLiteral("DRUX10_3"));
         pick("STRANG", "DRUX10_4");
         QCOMPARE(field("STRANG").toString(), QStringLiteral("DRUX10_4"));
@@ -394,8 +416,9 @@ private slots:
         run(Command::New);
         type("MESSNR", "m1");
         run(Command::Save);
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY(m_errors[0].contains("m1"));
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY(m_notices[0].contains("m1"));
         QVERIFY(m_w->editor().inserting());
         QVERIFY(sql("SELECT COUNT(*) FROM AUFTRAEGE;").endsWith("2"));
         type("MESSNR", "M3");
@@ -425,6 +448,234 @@ private slots:
         QCOMPARE(m_w->orderList()->model()->rowCount(), 3);
         QCOMPARE(field("MESSNR").toString(), QStringLiteral("M2"));
         QCOMPARE(field("T_C").toDouble(), 123.4);
+    }
+
+    // What the operator typed reaches the order when a command or another row is clicked
+    // while the field still has the focus (no Enter, no Tab).
+    void entryReachesOrderWithoutConfirming_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text, Speichern") << "BAUELEMENT" << "ModulX" << "save" << "ModulX";
+        QTest::newRow("text, Formular schließen") << "PELLET" << "Diode" << "close" << "Diode";
+        QTest::newRow("number, Speichern") << "DAUER_GESAMT_STD" << "750" << "save"
+                                           << "750|750.00";
+        QTest::newRow("number out of range, schließen") << "DAUER_GESAMT_STD" << "3000"
+                                                        << "close" << "2000|2000.00";
+        QTest::newRow("pick list, Speichern") << "STRANG" << "DRUX10_4" << "save" << "DRUX10_4";
+        QTest::newRow("text, next order") << "BAUELEMENT" << "ModulY" << "next" << "ModulY";
+        QTest::newRow("text, row clicked") << "BAUELEMENT" << "ModulZ" << "row" << "ModulZ";
+    }
+    void entryReachesOrderWithoutConfirming()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, entry);
+        QFETCH(QString, how);
+        QFETCH(QString, stored);
+        addOrder("M1", "Angelegt", 500);
+        addOrder("M2", "Angelegt", 500);
+        Open();
+        QCOMPARE(field("MESSNR").toString(), QStringLiteral("M1"));
+        typeOnly(name, entry);
+        if (how == "save") {
+            click(Command::Save);
+        } else if (how == "close") {
+            click(Command::Close);
+            QVERIFY(!m_w->isVisible());
+        } else if (how == "next") {
+            // Moving needs the browse state, so the order is saved first, as the list does.
+            click(Command::Save);
+            click(Command::Next);
+        } else {
+            QTableView* list = m_w->orderList();
+            const QModelIndex second = list->model()->index(1, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(second).center());
+            QCOMPARE(field("MESSNR").toString(), QStringLiteral("M2"));
+        }
+        QVERIFY2(m_errors.isEmpty() && m_notices.isEmpty(),
+                 qPrintable((m_errors + m_notices).join('\n')));
+        const QString columns = name == "DAUER_GESAMT_STD"
+                                    ? QStringLiteral("DAUER_GESAMT_STD || '|' || RESTLAUFZEIT")
+                                    : name;
+        QCOMPARE(sql("SELECT " + columns + " FROM AUFTRAEGE WHERE MESSNR = 'M1';").section(' ', -1),
+                 stored);
+    }
+
+    void refusedEntriesAreCorrectedBeforeSaving()
+    {
+        addOrder("M1", "Angelegt", 500, "DRUX10_1");
+        Open();
+        // An unconfirmed configuration the module strand cannot run: refused at the click,
+        // nothing written, the entry stays for correction.
+        typeOnly("GENERATORKONFIG", "pos. Halbwelle");
+        click(Command::Save);
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY(m_w->editor().editing());
+        QCOMPARE(control<QComboBox>("GENERATORKONFIG")->currentText(),
+                 QStringLiteral("pos. Halbwelle"));
+        typeOnly("GENERATORKONFIG", "Vollwelle");
+        click(Command::Save);
+        QVERIFY(!m_w->editor().editing());
+        QCOMPARE(m_notices.size(), 1);
+
+        // A new order whose number exists is refused; the corrected number is the one saved.
+        click(Command::New);
+        typeOnly("MESSNR", "M1");
+        click(Command::Save);
+        QCOMPARE(m_notices.size(), 2);
+        QVERIFY(m_notices[1].contains("M1"));
+        QVERIFY(m_w->editor().inserting());
+        typeOnly("MESSNR", "M7");
+        click(Command::Save);
+        QCOMPARE(m_notices.size(), 2);
+        QVERIFY(!m_w->editor().editing());
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(sql("SELECT MESSNR FROM AUFTRAEGE ORDER BY MESSNR;").endsWith("= M1 M7"));
+    }
+
+    // The comment box stops taking characters at the column's 2000; text is never reordered.
+    void commentIsLimited_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursorAfter");
+        const QString full = QString(1000, 'a') + QString(1000, 'b');
+        const QString digits = "0123456789ABCDEFGHIJ";
+        QTest::newRow("typing at the end when full") << full << 2000 << false << "xyz" << full
+                                                     << 2000;
+        QTest::newRow("typing at the start when full") << full << 0 << false << "xyz" << full
+                                                       << 0;
+        QTest::newRow("typing up to the limit")
+            << QString(1998, 'a') << 1998 << false << "xyz" << QString(1998, 'a') + "xy" << 2000;
+        QTest::newRow("paste in the middle is cut")
+            << QString(1990, 'a') << 5 << true << digits
+            << QString(5, 'a') + "0123456789" + QString(1985, 'a') << 15;
+        QTest::newRow("paste into an empty box")
+            << QString() << 0 << true << QString(2500, QChar(0xe4)) + "Ende"
+            << QString(2000, QChar(0xe4)) << 2000;
+    }
+    void commentIsLimited()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(bool, paste);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        QFETCH(int, cursorAfter);
+        addOrder("M1", "Angelegt");
+        Open();
+        auto* box = control<QPlainTextEdit>("KOMMENTAR");
+        box->setFocus();
+        box->setPlainText(before);
+        QTextCursor c = box->textCursor();
+        c.setPosition(cursor);
+        box->setTextCursor(c);
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, input);
+        }
+        QCOMPARE(box->toPlainText(), after);
+        QCOMPARE(box->textCursor().position(), cursorAfter);
+        click(Command::Save);
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(field("KOMMENTAR").toString(), after);
+        QCOMPARE(sql("SELECT CHAR_LENGTH(KOMMENTAR) || '|' || SUBSTRING(KOMMENTAR FROM 1 FOR 16) "
+                     "FROM AUFTRAEGE;")
+                     .section(' ', -1),
+                 QString::number(after.size()) + '|' + after.left(16));
+    }
+
+    // The number and batch of a stored order are written only when it is created, so their
+    // fields take no entry once it is stored.
+    void storedOrderKeepsItsNumber()
+    {
+        addOrder("M1", "Angelegt");
+        Open();
+        for (const char* name : {"MESSNR", "CHARGENNR"}) {
+            QVERIFY2(control<QLineEdit>(name)->isReadOnly(), name);
+            typeOnly(name, "X9");
+            QCOMPARE(control<QLineEdit>(name)->text(), field(name).toString());
+        }
+        QVERIFY(!m_w->editor().editing());
+        // Other fields still start editing; the number stays read-only meanwhile.
+        typeOnly("BAUELEMENT", "Modul");
+        QVERIFY(m_w->editor().editing());
+        QVERIFY(control<QLineEdit>("MESSNR")->isReadOnly());
+        click(Command::Cancel);
+        for (Command c : {Command::New, Command::Copy}) {
+            click(c);
+            QVERIFY(!control<QLineEdit>("MESSNR")->isReadOnly());
+            QVERIFY(!control<QLineEdit>("CHARGENNR")->isReadOnly());
+            typeOnly("MESSNR", c == Command::New ? "M5" : "M6");
+            click(Command::Save);
+            QVERIFY(!m_w->editor().editing());
+            QVERIFY(control<QLineEdit>("MESSNR")->isReadOnly());
+        }
+        QVERIFY(m_errors.isEmpty() && m_notices.isEmpty());
+        QVERIFY(sql("SELECT MESSNR FROM AUFTRAEGE ORDER BY MESSNR;").endsWith("= M1 M5 M6"));
+    }
+
+    // Every list column is wide enough for what it shows, also for an order added after the
+    // list was laid out (a new order's thermal resistance is 1000).
+    void listColumnsShowWholeValues()
+    {
+        Open();
+        click(Command::New);
+        click(Command::Save);
+        QVERIFY(m_errors.isEmpty());
+        QTableView* list = m_w->orderList();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QHeaderView* h = list->horizontalHeader();
+        QAbstractItemView* view = list;
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(h->sectionSize(c) >= view->sizeHintForColumn(c),
+                     qPrintable(caption + ": " + list->model()->index(0, c).data().toString()));
+            QVERIFY2(h->sectionSize(c) >= h->sectionSizeHint(c), qPrintable(caption));
+        }
+    }
+
+    // A new order takes its defaults, not the value of the field that had the focus when
+    // "Neuer Datensatz" was clicked (the focus moves to "Mess-Nr." after the defaults).
+    void newOrderTakesNothingFromFocusedField_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Prüfstrang") << "STRANG" << "-";
+        QTest::newRow("Bauelement") << "BAUELEMENT" << "Powerblock";
+        QTest::newRow("Generatorkonfiguration") << "GENERATORKONFIG" << "Vollwelle";
+        QTest::newRow("Gesamtdauer") << "DAUER_GESAMT_STD" << "1000";
+    }
+    void newOrderTakesNothingFromFocusedField()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        addOrder("M1", "Angelegt", 500, "DRUX10_3");
+        m_db->isql("UPDATE AUFTRAEGE SET BAUELEMENT = 'Anders', GENERATORKONFIG = 'neg. DC "
+                   "geglättet'; COMMIT;");
+        Open();
+        QWidget* w = m_w->findChild<QWidget*>(name);
+        w->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w);
+        click(Command::New);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("MESSNR"));
+        click(Command::Save);
+        QVERIFY2(m_errors.isEmpty() && m_notices.isEmpty(),
+                 qPrintable((m_errors + m_notices).join('\n')));
+        const QString number = "M" + QDate::currentDate().toString("ddMMyyyy");
+        const QString got = sql("SELECT COALESCE(CAST(" + name + " AS VARCHAR(40)), '-') FROM "
+                                "AUFTRAEGE WHERE MESSNR = '" + number + "';");
+        QVERIFY2(got.endsWith("= " + stored), qPrintable(got));
     }
 
     void listColumnsAndSorting()

@@ -86,11 +86,68 @@ private slots:
         QCOMPARE(f[24].toInt(), -1);           // I_DRM 01B not in use
         QCOMPARE(f[34].toInt(), r.reverse[0]); // I_RRM 01A
         QCOMPARE(f[56].toInt(), r.forwardVoltage);
-        // Stamps move on with simulated time.
-        const QList<QByteArray> g = SimClient::fields(client->command("D4;"));
-        const QDateTime t3 = QDateTime::fromString(QString::fromLatin1(f[1]), "yyyyMMddHHmmss");
-        const QDateTime t4 = QDateTime::fromString(QString::fromLatin1(g[1]), "yyyyMMddHHmmss");
-        QCOMPARE(t3.secsTo(t4), 300);
+    }
+
+    // Test hours run accelerated, but stamps read as the controller's clock, which the strand
+    // program keeps on the wall clock; a clock set back never puts a record before an earlier one.
+    void recordStampsFollowTheControllerClock()
+    {
+        const QDateTime ahead = QDateTime::currentDateTime().addSecs(3600);
+        QCOMPARE(client->command("T" + ahead.toString("yyMMddHHmmss").toLatin1() + ";"),
+                 QByteArray("T0#"));
+        const QDateTime firstWall = QDateTime::currentDateTime();
+        controller->setAcceleration(3600); // a 5 min storage interval every 83 ms
+        QCOMPARE(client->command(SimClient::startCommand(TenHourOrder, DiscMask)),
+                 QByteArray("S0#"));
+        QTest::qWait(1000);
+        const QDateTime lastAheadWall = QDateTime::currentDateTime();
+        const int aheadCount = controller->storedCount();
+        QCOMPARE(client->command(
+                     "T" + QDateTime::currentDateTime().toString("yyMMddHHmmss").toLatin1() + ";"),
+                 QByteArray("T0#"));
+        QTest::qWait(500);
+        controller->setAcceleration(0);
+        const int count = controller->storedCount();
+        QVERIFY2(aheadCount >= 4 && count > aheadCount, qPrintable(QString::number(count)));
+
+        QDateTime previous;
+        for (int n = 1; n <= count; ++n) {
+            const QList<QByteArray> f =
+                SimClient::fields(client->command("D" + QByteArray::number(n) + ";"));
+            QCOMPARE(f.value(0), QByteArray::number(n));
+            const QDateTime t = QDateTime::fromString(QString::fromLatin1(f[1]), "yyyyMMddHHmmss");
+            QVERIFY(t.isValid());
+            QVERIFY2(!previous.isValid() || previous <= t, qPrintable(f[1]));
+            if (n <= aheadCount) {
+                QVERIFY2(t >= firstWall.addSecs(3600 - 2) && t <= lastAheadWall.addSecs(3600 + 2),
+                         qPrintable(f[1]));
+            }
+            previous = t;
+        }
+        // The last record still stood at the clock before it was set back.
+        QVERIFY(previous >= firstWall.addSecs(3600 - 2));
+        // More than an hour of test time has passed in those 1.5 seconds.
+        const QList<QByteArray> last =
+            SimClient::fields(client->command("D" + QByteArray::number(count) + ";"));
+        QVERIFY(last[3].toLongLong() < 36000 - 3600);
+    }
+
+    // Field 10 is the rest temperature the controller holds: the last one P, C or S gave it.
+    void restTemperatureIsTheLastOneReceived()
+    {
+        auto rest = [this] { return SimClient::fields(client->command("Z;")).value(9); };
+        QCOMPARE(rest(), QByteArray("0"));
+        QCOMPARE(client->command("P200,50,10,30,20,21600;"), QByteArray("P0#"));
+        QCOMPARE(rest(), QByteArray("200"));
+        QCOMPARE(client->command("C1200,1500,30,40,1,0,0,1,10,0,0,150,;"), QByteArray("C0#"));
+        QCOMPARE(rest(), QByteArray("150"));
+        QCOMPARE(client->command("A0;"), QByteArray("A0#"));
+        QList<qint64> start = TenHourOrder;
+        start[17] = 300;
+        QCOMPARE(client->command(SimClient::startCommand(start, DiscMask)), QByteArray("S0#"));
+        QCOMPARE(rest(), QByteArray("300"));
+        QCOMPARE(client->command("M;"), QByteArray("M0#"));
+        QCOMPARE(rest(), QByteArray("300"));
     }
 
     void replies_data()

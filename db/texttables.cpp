@@ -1,0 +1,56 @@
+#include "texttables.h"
+
+const QStringList& GeneratorConfigNames()
+{
+    static const QStringList t = {"aus",
+                                  "Vollwelle",
+                                  "pos. Halbwelle",
+                                  "neg. Halbwelle",
+                                  QStringLiteral("pos. DC ungeglättet"),
+                                  QStringLiteral("neg. DC ungeglättet"),
+                                  QStringLiteral("pos. DC geglättet"),
+                                  QStringLiteral("neg. DC geglättet")};
+    return t;
+}
+
+const QStringList& PlantStates()
+{
+    static const QStringList t = {"Standby", "in Betrieb", "Unterbrechung",
+                                  QStringLiteral("Störung")};
+    return t;
+}
+
+const QStringList& StrandRunStates()
+{
+    static const QStringList t = {"inaktiv",
+                                  QStringLiteral("Versuch läuft"),
+                                  "Versuch gestoppt Anlage",
+                                  "Versuch gestoppt PC-User",
+                                  "Versuch unterbrochen",
+                                  "Versuch gestoppt Fehler",
+                                  "Versuch beendet"};
+    return t;
+}
+
+const QStringList& OrderStates()
+{
+    static const QStringList t = {"Angelegt",
+                                  "Freigegeben",
+                                  QStringLiteral("Versuch läuft"),
+                                  "Versuch gestoppt Anlage",
+                                  "Versuch gestoppt User",
+                                  "Versuch unterbrochen",
+                                  "Beendet Fehler",
+                                  "Beendet Anlage",
+                                  "Beendet User"};
+    return t;
+}
+
+int TextIndex(const QStringList& table, const QString& text)
+{
+    for (int i = 0; i < table.size(); ++i) {
+        if (table[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,236 @@
+#include "orderexport.h"
+
+#include "csvwriter.h"
+#include "ordercolumns.h"
+#include "replacingfile.h"
+#include "tauftragskopf.h"
+#include "vxlib_str.h"
+#include "xlswriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+namespace
+{
+
+QString twoDigits(int p)
+{
+    return QStringLiteral("%1").arg(p, 2, 10, QChar('0'));
+}
+
+// The column arrays in the order of the written columns.
+std::vector<const std::vector<double>*> sourcesOf(const OrderColumns& columns,
+                                                  const QStringList& fields)
+{
+    std::vector<const std::vector<double>*> sources;
+    sources.reserve(size_t(fields.size()));
+    for (const QString& f : fields)
+        sources.push_back(&columns.column(f));
+    return sources;
+}
+
+ExportResult failed(const QString& fileName, const QString& error)
+{
+    ExportResult r;
+    r.fileName = fileName;
+    r.error = error;
+    return r;
+}
+
+ExportResult written(const QString& fileName, int records)
+{
+    ExportResult r;
+    r.ok = true;
+    r.fileName = fileName;
+    r.records = records;
+    return r;
+}
+
+ExportResult stopped(const QString& fileName)
+{
+    ExportResult r = failed(fileName, QStringLiteral("Der Export wurde abgebrochen."));
+    r.cancelled = true;
+    return r;
+}
+
+} // namespace
+
+QString OrderExport::exportIdentifier(const TAuftragskopf& header)
+{
+    const QString id = ToIdentifier(header.MESSNR);
+    return id.isEmpty() ? QStringLiteral("AUFTRAG_%1").arg(header.AUFTRAGKEY) : id;
+}
+
+QString OrderExport::xlsFileName(const QString& directory, const TAuftragskopf& header)
+{
+    const QString id = exportIdentifier(header);
+    return QDir::cleanPath(directory + QChar('/') + id + QChar('/') + id + QStringLiteral(".xls"));
+}
+
+QString OrderExport::shortDateText(const QDate& date)
+{
+    const QLocale locale;
+    QString format = locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy")
+                                                     : locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return locale.toString(date, format);
+}
+
+QStringList OrderExport::headerLines(const TAuftragskopf& header, const QString& fileName,
+                                     const QDate& today)
+{
+    return {
+        QStringLiteral("Chargen-Nr.: ") + header.CHARGENNR,
+        QStringLiteral("Auftrags-Nr.: ") + header.MESSNR,
+        QStringLiteral("Dateiname: ") + QDir::toNativeSeparators(fileName),
+        QStringLiteral("Datum: ") + shortDateText(today),
+        QStringLiteral("Bediener-Name: ") + header.BEDIENER,
+        QStringLiteral("Kommentar: ") + header.KOMMENTAR,
+        QStringLiteral("Pellet: ") + header.PELLET,
+        QString(),
+        QStringLiteral("Speicherintervall: %1min").arg(header.SPEICHERFREQ_GESAMT_MIN),
+        QStringLiteral("Messdauer: ") + FloatToFixedText(header.DAUER_GESAMT_STD, 2),
+        QString(),
+    };
+}
+
+std::vector<OrderExport::Column> OrderExport::xlsColumns(int elementsPerPosition)
+{
+    std::vector<Column> c = {
+        {"ZEIT_STD", "Zeit(Std)", true}, {"U_DRM", "U_DRM", false},    {"U_RRM", "U_RRM", false},
+        {"I_DRM_SUM", "I_DRM", true},    {"I_RRM_SUM", "I_RRM", true},
+    };
+    for (int p = 1; p <= 10; ++p) {
+        const QString pp = twoDigits(p);
+        c.push_back({"T_" + pp, "T" + pp, false});
+        c.push_back({"I_DRM_" + pp + "A", "DRM" + pp + "A", true});
+        c.push_back({"I_RRM_" + pp + "A", "RRM" + pp + "A", true});
+        if (elementsPerPosition == 2) {
+            c.push_back({"I_DRM_" + pp + "B", "DRM" + pp + "B", true});
+            c.push_back({"I_RRM_" + pp + "B", "RRM" + pp + "B", true});
+        }
+    }
+    return c;
+}
+
+ExportResult OrderExport::exportOrderToXls(const TAuftragskopf& header, const OrderColumns& columns,
+                                           const QString& directory, const ExportProgress& progress,
+                                           const QDate& today)
+{
+    if (directory.trimmed().isEmpty())
+        return failed(QString(), QStringLiteral("Es ist kein Exportverzeichnis angegeben."));
+    const QString fileName = xlsFileName(directory, header);
+    const QString subdirectory = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(subdirectory))
+        return failed(fileName, QStringLiteral("Das Verzeichnis \"%1\" kann nicht angelegt werden.")
+                                    .arg(QDir::toNativeSeparators(subdirectory)));
+
+    const std::vector<Column> layout = xlsColumns(header.ANZ_ELEMENTE);
+    QStringList fields;
+    QStringList titles;
+    for (const Column& c : layout) {
+        fields << c.field;
+        titles << c.title;
+    }
+    const auto sources = sourcesOf(columns, fields);
+
+    XlsWriter xls;
+    xls.setGenerator(QStringLiteral("KELM Datenexport"));
+    xls.setTitle(header.MESSNR);
+    if (!xls.open(fileName))
+        return failed(fileName, xls.errorString());
+    const int textStyle = xls.addStyle(QString());
+    const int plain = xls.addStyle(QStringLiteral("#,##0.00"));
+    const int right = xls.addStyle(QStringLiteral("#,##0.00"), true);
+    xls.addSheet(exportIdentifier(header));
+    for (int c = 0; c < int(layout.size()); ++c) {
+        xls.setColumnStyle(c, layout[size_t(c)].rightAligned ? right : plain);
+        xls.setColumnWidth(c, 10);
+    }
+    for (const QString& line : headerLines(header, fileName, today)) {
+        xls.beginRow();
+        if (!line.isEmpty())
+            xls.addText(line, textStyle);
+    }
+    xls.setColumnTitles(titles);
+
+    if (progress && !progress(0))
+        return stopped(fileName);
+    const int rows = columns.rowCount();
+    const size_t width = sources.size();
+    for (int r = 0; r < rows; ++r) {
+        xls.beginRow();
+        for (size_t c = 0; c < width; ++c) {
+            const std::vector<double>& source = *sources[c];
+            const double v = size_t(r) < source.size() ? source[size_t(r)] : std::nan("");
+            if (std::isnan(v))
+                xls.skipCell();
+            else
+                xls.addNumber(v);
+        }
+        if (progress && !progress(r + 1))
+            return stopped(fileName);
+    }
+    if (!xls.close())
+        return failed(fileName, xls.errorString());
+    return written(fileName, rows);
+}
+
+QStringList OrderExport::rawDataFields()
+{
+    QStringList f = {"ZEIT_STD",  "EREIGNIS",  "T_SOLL", "I_MAX", "I_SUM_MAX",
+                     "I_DRM_SUM", "I_RRM_SUM", "U_DRM",  "U_RRM"};
+    for (int p = 1; p <= 10; ++p) {
+        const QString pp = twoDigits(p);
+        f << "T_" + pp << "I_DRM_" + pp + "A" << "I_RRM_" + pp + "A" << "I_DRM_" + pp + "B"
+          << "I_RRM_" + pp + "B";
+    }
+    return f;
+}
+
+ExportResult OrderExport::exportRawDataToCsv(const OrderColumns& columns, const QString& fileName,
+                                             const ExportProgress& progress)
+{
+    const QStringList fields = rawDataFields();
+    const auto sources = sourcesOf(columns, fields);
+    const QChar decimal = decimalSeparator();
+
+    CsvWriter csv;
+    if (!csv.open(fileName) || !csv.writeTitles(fields))
+        return failed(fileName, csv.errorString());
+    if (progress && !progress(0))
+        return stopped(fileName);
+    const int rows = columns.rowCount();
+    QStringList line;
+    line.reserve(fields.size());
+    for (int r = 0; r < rows; ++r) {
+        line.clear();
+        for (int c = 0; c < fields.size(); ++c) {
+            if (c == 1) {
+                line << (size_t(r) < columns.ereignis.size() ? columns.ereignis[size_t(r)]
+                                                             : QString());
+                continue;
+            }
+            const std::vector<double>& source = *sources[size_t(c)];
+            const double v = size_t(r) < source.size() ? source[size_t(r)] : std::nan("");
+            if (std::isnan(v)) {
+                line << QString();
+                continue;
+            }
+            // ZEIT_STD is stored with four decimals, every other value with two.
+            QString text = QString::number(v, 'f', c == 0 ? 4 : 2);
+            text.replace(QChar('.'), decimal);
+            line << text;
+        }
+        if (!csv.writeRecord(line))
+            return failed(fileName, csv.errorString());
+        if (progress && !progress(r + 1))
+            return stopped(fileName);
+    }
+    if (!csv.close())
+        return failed(fileName, csv.errorString());
+    return written(fileName, rows);
+}

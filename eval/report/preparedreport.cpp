@@ -1,0 +1,169 @@
+#include "preparedreport.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const quint32 Magic = 0x4B524550; // "KREP"
+const quint32 Version = 1;
+} // namespace
+
+// Found by argument lookup from Qt's container streaming, so outside the unnamed namespace.
+QDataStream& operator<<(QDataStream& s, const PreparedStyle& st)
+{
+    return s << st.fontFamily << st.fontSize << st.bold << st.italic << st.underline << st.textColor << int(st.align)
+             << st.wordWrap << st.frameLines << st.frameWidth << st.frameColor << st.fillColor;
+}
+QDataStream& operator>>(QDataStream& s, PreparedStyle& st)
+{
+    int align = 0;
+    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline >> st.textColor >> align >> st.wordWrap
+        >> st.frameLines >> st.frameWidth >> st.frameColor >> st.fillColor;
+    st.align = Qt::Alignment(align);
+    return s;
+}
+QDataStream& operator<<(QDataStream& s, const PreparedAxis& a) { return s << a.title << a.min << a.max << a.format << a.grid; }
+QDataStream& operator>>(QDataStream& s, PreparedAxis& a) { return s >> a.title >> a.min >> a.max >> a.format >> a.grid; }
+
+namespace {
+
+void writeColumn(QDataStream& s, const ReportColumn& c)
+{
+    const quint32 n = c ? quint32(c->size()) : 0;
+    s << n;
+    for (quint32 i = 0; i < n; ++i)
+        s << (*c)[i];
+}
+ReportColumn readColumn(QDataStream& s)
+{
+    quint32 n = 0;
+    s >> n;
+    auto c = std::make_shared<std::vector<double>>();
+    if (n > 50'000'000 || s.status() != QDataStream::Ok)
+        return c;
+    c->resize(n);
+    for (quint32 i = 0; i < n; ++i)
+        s >> (*c)[i];
+    return c;
+}
+} // namespace
+
+bool PreparedReport::save(const QString& path, QString& error) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2").arg(path, f.errorString());
+        return false;
+    }
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << Magic << Version << styles << pictures << messages;
+    s << quint32(charts.size());
+    for (const PreparedChart& c : charts) {
+        s << c.title << c.legend << c.bottom << c.left << c.right << quint32(c.series.size());
+        for (const PreparedSeries& ser : c.series) {
+            s << ser.title << ser.color << ser.rightAxis << ser.stairs;
+            writeColumn(s, ser.x);
+            writeColumn(s, ser.y);
+        }
+    }
+    s << quint32(pages.size());
+    for (const PreparedPage& p : pages) {
+        s << p.width << p.height << quint32(p.items.size());
+        for (const PreparedItem& it : p.items)
+            s << quint8(it.kind) << qint32(it.style) << qint32(it.ref) << it.rect << it.text;
+    }
+    if (s.status() != QDataStream::Ok || !f.commit()) {
+        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PreparedReport::load(const QString& path, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Report %1 kann nicht gelesen werden: %2").arg(path, f.errorString());
+        return false;
+    }
+    QDataStream s(&f);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, version = 0;
+    s >> magic >> version;
+    if (magic != Magic || version != Version) {
+        error = QStringLiteral("%1 ist kein gespeicherter Report dieses Programms").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    PreparedReport r;
+    s >> r.styles >> r.pictures >> r.messages;
+    quint32 n = 0;
+    s >> n;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        PreparedChart c;
+        quint32 count = 0;
+        s >> c.title >> c.legend >> c.bottom >> c.left >> c.right >> count;
+        for (quint32 k = 0; k < count && s.status() == QDataStream::Ok; ++k) {
+            PreparedSeries ser;
+            s >> ser.title >> ser.color >> ser.rightAxis >> ser.stairs;
+            ser.x = readColumn(s);
+            ser.y = readColumn(s);
+            c.series.append(ser);
+        }
+        r.charts.append(c);
+    }
+    s >> n;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        PreparedPage p;
+        quint32 count = 0;
+        s >> p.width >> p.height >> count;
+        for (quint32 k = 0; k < count && s.status() == QDataStream::Ok; ++k) {
+            PreparedItem it;
+            quint8 kind = 0;
+            qint32 style = 0, ref = -1;
+            s >> kind >> style >> ref >> it.rect >> it.text;
+            it.kind = PreparedItem::Kind(qMin<quint8>(kind, quint8(PreparedItem::Kind::Chart)));
+            it.style = style;
+            it.ref = ref;
+            p.items.append(it);
+        }
+        r.pages.append(p);
+    }
+    // Indexes must point inside the tables, whatever the file says.
+    bool consistent = s.status() == QDataStream::Ok;
+    for (const PreparedPage& p : r.pages)
+        for (const PreparedItem& it : p.items) {
+            if (it.style < 0 || it.style >= qMax<qsizetype>(1, r.styles.size()))
+                consistent = false;
+            if (it.kind == PreparedItem::Kind::Picture && (it.ref < 0 || it.ref >= r.pictures.size()))
+                consistent = false;
+            if (it.kind == PreparedItem::Kind::Chart && (it.ref < 0 || it.ref >= r.charts.size()))
+                consistent = false;
+        }
+    if (!consistent) {
+        error = QStringLiteral("Report %1 ist beschädigt").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    *this = r;
+    return true;
+}
+
+int PreparedReport::findText(const QString& text, int fromPage) const
+{
+    if (text.isEmpty() || pages.isEmpty())
+        return -1;
+    const int n = pageCount();
+    for (int k = 0; k < n; ++k) {
+        const int p = ((fromPage % n) + n + k) % n;
+        for (const PreparedItem& it : pages[p].items) {
+            const QString& shown = it.kind == PreparedItem::Kind::Chart && it.ref >= 0 && it.ref < charts.size()
+                                       ? charts[it.ref].title
+                                       : it.text;
+            if (shown.contains(text, Qt::CaseInsensitive))
+                return p;
+        }
+    }
+    return -1;
+}

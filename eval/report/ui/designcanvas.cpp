@@ -1,0 +1,355 @@
+#include "designcanvas.h"
+
+#include <QBuffer>
+#include <QDragEnterEvent>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+
+namespace {
+QString bandCaption(const ReportBand& b)
+{
+    static const QHash<ReportBandKind, QString> names{
+        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")}, {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
+        {ReportBandKind::MasterData, QStringLiteral("Daten")},         {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
+        {ReportBandKind::Child, QStringLiteral("Unterbereich")},       {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")},
+        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")}};
+    QString text = names.value(b.kind);
+    if (!b.dataset.isEmpty())
+        text += QStringLiteral(": ") + b.dataset;
+    return text;
+}
+} // namespace
+
+DesignCanvas::DesignCanvas(DesignDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    connect(&doc, &DesignDocument::changed, this, [this] {
+        resize(sizeHint());
+        update();
+    });
+    connect(&doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+double DesignCanvas::pxPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
+
+void DesignCanvas::setZoom(double zoom)
+{
+    m_zoom = qBound(0.2, zoom, 6.0);
+    resize(sizeHint());
+    update();
+}
+
+QSize DesignCanvas::sizeHint() const
+{
+    const ReportPageDef& p = m_doc.page();
+    // The design page grows with its bands when they need more than the paper.
+    const double height = qMax(p.height(), m_doc.bandTop(int(p.bands.size())) + p.marginBottom);
+    return QSize(qRound(p.width() * pxPerMm()) + 1, qRound(height * pxPerMm()) + 1);
+}
+
+QRectF DesignCanvas::handleRect(const ObjectRef& ref) const
+{
+    const QRectF r = m_doc.objectRect(ref);
+    const QPointF corner = toPx(r.bottomRight());
+    return QRectF(corner - QPointF(4, 4), QSizeF(8, 8));
+}
+
+void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF& r)
+{
+    const double k = pxPerMm();
+    QPen framePen(o.frameColor, qMax(1.0, o.frameWidth * k));
+    if (o.fillColor.isValid())
+        p.fillRect(r, o.fillColor);
+    auto frame = [&] {
+        p.setBrush(Qt::NoBrush);
+        if (!o.frameLines) {
+            p.setPen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
+            p.drawRect(r);
+            return;
+        }
+        p.setPen(framePen);
+        if (o.frameLines & 1) p.drawLine(r.topLeft(), r.bottomLeft());
+        if (o.frameLines & 2) p.drawLine(r.topLeft(), r.topRight());
+        if (o.frameLines & 4) p.drawLine(r.topRight(), r.bottomRight());
+        if (o.frameLines & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+    };
+    switch (o.kind) {
+    case ReportObjectKind::Text: {
+        QFont f(o.fontFamily);
+        f.setPointSizeF(o.fontSize * k * 25.4 / logicalDpiY());
+        f.setBold(o.bold);
+        f.setItalic(o.italic);
+        f.setUnderline(o.underline);
+        p.setFont(f);
+        p.setPen(o.textColor);
+        const double pad = 0.5 * k;
+        p.drawText(r.adjusted(pad, pad, -pad, -pad), int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0), o.text);
+        frame();
+        break;
+    }
+    case ReportObjectKind::Line:
+        p.setPen(framePen);
+        p.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case ReportObjectKind::Rect:
+        frame();
+        break;
+    case ReportObjectKind::Picture: {
+        QBuffer buffer;
+        buffer.setData(o.picture);
+        QImageReader reader(&buffer);
+        const QSize full = reader.size();
+        if (full.isValid())
+            reader.setScaledSize(full.scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio));
+        const QImage img = reader.read();
+        if (!img.isNull())
+            p.drawImage(QPointF(r.topLeft()), img);
+        else
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("Bild"));
+        frame();
+        break;
+    }
+    case ReportObjectKind::Chart:
+        p.fillRect(r, QColor(245, 248, 255));
+        p.setPen(Qt::darkBlue);
+        p.setFont(QFont(QStringLiteral("Arial"), 8));
+        p.drawText(r, Qt::AlignCenter,
+                   QStringLiteral("Diagramm %1\n%2 Reihe(n) aus %3").arg(o.chart.title).arg(o.chart.series.size()).arg(o.chart.dataset));
+        frame();
+        break;
+    }
+}
+
+void DesignCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const ReportPageDef& page = m_doc.page();
+    const double k = pxPerMm();
+    p.fillRect(rect(), Qt::white);
+    // Grid dots every 5 mm inside the margins.
+    const QRectF content(page.marginLeft, page.marginTop, page.width() - page.marginLeft - page.marginRight,
+                         height() / k - page.marginTop - page.marginBottom);
+    if (k * 5 >= 8) {
+        p.setPen(QColor(200, 200, 200));
+        for (double x = content.left(); x <= content.right(); x += 5)
+            for (double y = content.top(); y <= content.bottom(); y += 5)
+                p.drawPoint(toPx({x, y}));
+    }
+    p.setPen(QPen(QColor(150, 150, 200), 1, Qt::DashLine));
+    p.drawRect(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())));
+    paintRulers(p, content);
+
+    for (int b = 0; b < page.bands.size(); ++b) {
+        const ReportBand& band = page.bands[b];
+        const QRectF r(toPx({content.left(), m_doc.bandTop(b)}), toPx({content.right(), m_doc.bandTop(b) + band.height}));
+        p.fillRect(r, b == m_doc.selectedBand() && m_doc.selection().isEmpty() ? QColor(225, 235, 255) : QColor(248, 248, 252));
+        p.setPen(QColor(120, 120, 170));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.setFont(QFont(QStringLiteral("Arial"), 7));
+        p.setPen(QColor(140, 140, 180));
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, bandCaption(band));
+        for (int i = 0; i < band.objects.size(); ++i) {
+            QRectF orect(toPx(m_doc.objectRect({b, i}).topLeft()), toPx(m_doc.objectRect({b, i}).bottomRight()));
+            const bool selected = m_doc.selection().contains(ObjectRef{b, i});
+            if (selected && m_mode == Mode::Move)
+                orect.translate(toPx(m_currentMm - m_pressMm));
+            if (selected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
+                orect.setBottomRight(orect.bottomRight() + toPx(m_currentMm - m_pressMm));
+            p.save();
+            paintObject(p, band.objects[i], orect);
+            p.restore();
+            if (selected) {
+                p.setPen(QPen(QColor(0, 90, 220), 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(orect.adjusted(-1, -1, 1, 1));
+                p.setBrush(QColor(0, 90, 220));
+                p.drawRect(QRectF(orect.bottomRight() - QPointF(4, 4), QSizeF(8, 8)));
+            }
+        }
+    }
+    if (m_mode == Mode::Rubber || m_mode == Mode::Create) {
+        p.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
+        p.setBrush(QColor(0, 90, 220, 30));
+        p.drawRect(QRectF(toPx(m_pressMm), toPx(m_currentMm)).normalized());
+    }
+}
+
+void DesignCanvas::paintRulers(QPainter& p, const QRectF& content)
+{
+    // Millimetre rulers in the top and left margins, counted from the printable area's
+    // corner, as object positions are given.
+    const double k = pxPerMm();
+    const double stripe = qMin(6.0, qMin(m_doc.page().marginTop, m_doc.page().marginLeft) * 0.8);
+    if (stripe * k < 8)
+        return;
+    p.save();
+    p.setFont(QFont(QStringLiteral("Arial"), 6));
+    p.fillRect(QRectF(0, 0, width(), stripe * k), QColor(240, 240, 240));
+    p.fillRect(QRectF(0, 0, stripe * k, height()), QColor(240, 240, 240));
+    p.setPen(QColor(90, 90, 90));
+    const int step = k >= 3 ? 1 : 5; // millimetres between ticks
+    for (int mm = 0; content.left() + mm <= width() / k; mm += step) {
+        const double x = (content.left() + mm) * k;
+        const double len = mm % 10 == 0 ? stripe : mm % 5 == 0 ? stripe * 0.6 : stripe * 0.3;
+        p.drawLine(QPointF(x, stripe * k), QPointF(x, (stripe - len) * k));
+        if (mm % 10 == 0 && mm > 0)
+            p.drawText(QPointF(x + 2, stripe * k * 0.5), QString::number(mm));
+    }
+    for (int mm = 0; content.top() + mm <= height() / k; mm += step) {
+        const double y = (content.top() + mm) * k;
+        const double len = mm % 10 == 0 ? stripe : mm % 5 == 0 ? stripe * 0.6 : stripe * 0.3;
+        p.drawLine(QPointF(stripe * k, y), QPointF((stripe - len) * k, y));
+        if (mm % 10 == 0 && mm > 0)
+            p.drawText(QPointF(1, y - 2), QString::number(mm));
+    }
+    p.restore();
+}
+
+void DesignCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus();
+    m_pressMm = m_currentMm = toMm(event->position());
+    if (m_tool) {
+        m_mode = Mode::Create;
+        return;
+    }
+    for (const ObjectRef& r : m_doc.selection())
+        if (handleRect(r).contains(event->position())) {
+            m_mode = Mode::Resize;
+            m_resized = r;
+            return;
+        }
+    const ObjectRef hit = m_doc.objectAt(m_pressMm);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (hit.valid()) {
+        if (shift)
+            m_doc.toggle(hit);
+        else if (!m_doc.selection().contains(hit))
+            m_doc.select({hit});
+        m_mode = m_doc.selection().contains(hit) ? Mode::Move : Mode::None;
+        return;
+    }
+    if (!shift)
+        m_doc.selectBand(m_doc.bandAt(m_pressMm));
+    m_mode = Mode::Rubber;
+}
+
+void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mode == Mode::None)
+        return;
+    m_currentMm = toMm(event->position());
+    update();
+}
+
+void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_currentMm = toMm(event->position());
+    const QPointF delta = m_currentMm - m_pressMm;
+    const Mode mode = m_mode;
+    m_mode = Mode::None;
+    switch (mode) {
+    case Mode::Move:
+        if (delta.manhattanLength() > 0.2)
+            m_doc.moveSelection(delta.x(), delta.y());
+        break;
+    case Mode::Resize:
+        if (const ReportObject* o = m_doc.object(m_resized))
+            m_doc.setObjectRect(m_resized, QRectF(o->left, o->top, o->width + delta.x(), o->height + delta.y()));
+        break;
+    case Mode::Rubber: {
+        QVector<ObjectRef> refs = m_doc.objectsIn(QRectF(m_pressMm, m_currentMm));
+        if (event->modifiers() & Qt::ShiftModifier)
+            refs = m_doc.selection() + refs;
+        if (delta.manhattanLength() > 0.5)
+            m_doc.select(refs);
+        break;
+    }
+    case Mode::Create: {
+        const int band = m_doc.bandAt(m_pressMm);
+        if (band >= 0 && m_tool) {
+            const double left = m_doc.page().marginLeft;
+            const double top = m_doc.bandTop(band);
+            QRectF r = QRectF(m_pressMm, m_currentMm).normalized().translated(-left, -top);
+            if (r.width() < 2 && r.height() < 2) // a click: a default size
+                r.setSize(*m_tool == ReportObjectKind::Chart ? QSizeF(80, 50) : QSizeF(30, 5));
+            if (*m_tool == ReportObjectKind::Line) {
+                // Lines run across or down, whichever the drag did more.
+                if (r.width() >= r.height())
+                    r.setHeight(0);
+                else
+                    r.setWidth(0);
+            }
+            m_doc.addObject(band, *m_tool, r);
+        }
+        setTool(std::nullopt);
+        emit toolUsed();
+        break;
+    }
+    case Mode::None:
+        break;
+    }
+    update();
+}
+
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const ObjectRef hit = m_doc.objectAt(toMm(event->position()));
+    if (hit.valid())
+        emit editRequested(hit);
+}
+
+void DesignCanvas::keyPressEvent(QKeyEvent* event)
+{
+    const double step = m_doc.grid() > 0 ? m_doc.grid() : 0.5;
+    double dx = 0, dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -step; break;
+    case Qt::Key_Right: dx = step; break;
+    case Qt::Key_Up: dy = -step; break;
+    case Qt::Key_Down: dy = step; break;
+    case Qt::Key_Delete:
+        m_doc.deleteSelection();
+        return;
+    case Qt::Key_Escape:
+        setTool(std::nullopt);
+        m_doc.select({});
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        m_doc.resizeSelection(dx, dy);
+    else
+        m_doc.moveSelection(dx, dy);
+}
+
+void DesignCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DesignCanvas::dropEvent(QDropEvent* event)
+{
+    if (dropText(event->position(), event->mimeData()->text()))
+        event->acceptProposedAction();
+}
+
+bool DesignCanvas::dropText(const QPointF& px, const QString& text)
+{
+    const QPointF mm = toMm(px);
+    const int band = m_doc.bandAt(mm);
+    if (band < 0 || text.isEmpty())
+        return false;
+    m_doc.addText(band, mm - QPointF(m_doc.page().marginLeft, m_doc.bandTop(band)), text);
+    return true;
+}
