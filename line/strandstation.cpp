@@ -93,7 +93,8 @@ bool StrandStation::databaseFailed(const QString& message)
 void StrandStation::databaseLost()
 {
     m_databaseAway = true;
-    m_nextDatabaseTry = now() + DatabaseRetryMs;
+    m_databaseRetryMs = DatabaseRetryMs;
+    m_nextDatabaseTry = now() + m_databaseRetryMs;
     WriteLog("DB", QStringLiteral("Datenbank nicht erreichbar"));
     ShowSystemNotice(m_config.Identifier +
                      QStringLiteral(": keine Verbindung zur Datenbank<BR>Die Messdaten werden "
@@ -103,7 +104,8 @@ void StrandStation::databaseLost()
 void StrandStation::tryDatabaseAgain()
 {
     if (!m_store->reconnect()) {
-        m_nextDatabaseTry = now() + DatabaseRetryMs;
+        m_databaseRetryMs = qMin(2 * m_databaseRetryMs, DatabaseRetryLongestMs);
+        m_nextDatabaseTry = now() + m_databaseRetryMs;
         return;
     }
     m_databaseAway = false;

@@ -104,8 +104,11 @@ public:
     qint64 now() const { return m_clock.elapsed(); }
 
     // Database away: records wait in the controller, a changed order row stays due, the
-    // operator sees a system notice, and every DatabaseRetryMs the data module tries again.
+    // operator sees a system notice, and the data module tries again, first after
+    // DatabaseRetryMs, then at doubling intervals up to DatabaseRetryLongestMs: an attempt
+    // on a server that does not answer holds the window for its connect timeout.
     static constexpr int DatabaseRetryMs = 5000;
+    static constexpr int DatabaseRetryLongestMs = 60000;
     bool databaseAway() const { return m_databaseAway; }
     // A database call failed: logs it and tells whether the database has gone away.
     bool databaseFailed(const QString& message);
@@ -174,6 +177,7 @@ private:
     bool m_coolChosen = false;
     bool m_databaseAway = false;
     qint64 m_nextDatabaseTry = 0;
+    int m_databaseRetryMs = DatabaseRetryMs;
     // One message per outage of the controller connection, not one per attempt.
     bool m_connectFailureShown = false;
     bool m_switchOffJedec = false;
