@@ -1,12 +1,14 @@
+#include "evalprogram.h"
 #include "exportcommand.h"
+#include "msgsettings.h"
 #include "reportwindows.h"
 #include "showprobe.h"
+#include "udmkelm.h"
 #include "uinotify.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -18,12 +20,14 @@ int main(int argc, char** argv)
     if (!VXInit(argc, argv))
         return 1;
     installReportWindows();
+    LoadConfiguration();
+    MsgSettings::read(); // the message window's keys, as every program's first start writes
+    QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Auswertung"));
 
-    QMainWindow window;
-    window.setWindowTitle(productInfoLine());
-    window.resize(1024, 700);
-    ShowProbe::watch(&window);
-    window.show();
+    TDMKELM dm(KelmProgram::Evaluation);
+    EvalProgram program(dm);
+    ShowProbe::watch(&program.window);
+    program.window.show();
     const int rc = app.exec();
     setAppClosing(true);
     logShutdown();

@@ -156,21 +156,23 @@ void AnlagenstatusControls::build(QWidget* w, bool moduleStation)
         button(GbVersuch, "Btn_Fortsetzen", QStringLiteral("Fortsetzen"), QRect(8, 94, 106, 28));
     Btn_Abmelden =
         button(GbVersuch, "Btn_Abmelden", QStringLiteral("Abmelden"), QRect(8, 128, 106, 28));
+    // "Status" takes the bottom row whole: its longest text, "Versuch gestoppt PC-User", does
+    // not fit a half row; the record count sits under the buttons instead.
     const int c1 = 122, c2 = 226, fw = 100;
     EdMessNr = labelled(GbVersuch, "EdMessNr", QStringLiteral("Mess-Nr."), c1, 16, fw);
     EdChargenNr = labelled(GbVersuch, "EdChargenNr", QStringLiteral("Chargen-Nr."), c2, 16, fw);
     EdBediener = labelled(GbVersuch, "EdBediener", QStringLiteral("Bediener"), c1, 52, fw);
-    EdStatus = labelled(GbVersuch, "EdStatus", QStringLiteral("Status"), c2, 52, fw);
+    EdSpeichern =
+        labelled(GbVersuch, "EdSpeichern", QStringLiteral("Speichern"), c2, 52, fw, Qt::AlignRight);
     EdTestbeginn =
         labelled(GbVersuch, "EdTestbeginn", QStringLiteral("Testbeginn"), c1, 88, c2 - c1 + fw);
     EdGesamtlaufzeit = labelled(GbVersuch, "EdGesamtlaufzeit", QStringLiteral("Gesamtlaufzeit"), c1,
                                 124, fw, Qt::AlignRight);
-    EdSpeichern = labelled(GbVersuch, "EdSpeichern", QStringLiteral("Speichern"), c2, 124, fw,
-                           Qt::AlignRight);
-    EdRestlaufzeit = labelled(GbVersuch, "EdRestlaufzeit", QStringLiteral("Restlaufzeit"), c1, 160,
+    EdRestlaufzeit = labelled(GbVersuch, "EdRestlaufzeit", QStringLiteral("Restlaufzeit"), c2, 124,
                               fw, Qt::AlignRight);
-    EdDatensaetze = labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), c2, 160, fw,
+    EdDatensaetze = labelled(GbVersuch, "EdDatensaetze", QStringLiteral("Datensätze"), 8, 160, 106,
                              Qt::AlignRight);
+    EdStatus = labelled(GbVersuch, "EdStatus", QStringLiteral("Status"), c1, 160, c2 - c1 + fw);
 
     // Group "Manueller Betrieb".
     const int mx = vx + 334 + 4;

@@ -24,25 +24,25 @@ void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementReco
 {
     MeasurementRow row;
     row.auftragKey = h.AUFTRAGKEY;
-    row.satzNr = r.Number;
-    row.zeitpunkt = r.Stamp;
-    row.ereignis = r.EventText;
-    row.set("ZEIT_STD", r.ElapsedHours);
+    row.satzNr = r.number;
+    row.zeitpunkt = r.stamp;
+    row.ereignis = r.eventText;
+    row.set("ZEIT_STD", r.elapsedHours);
     row.set("T_SOLL", h.T_C);
     row.set("I_MAX", h.I_RM_MAX);
     row.set("I_SUM_MAX", h.I_RM_SUM_MAX);
     for (int i = 0; i < 10; ++i) {
         const QString p = ZeroPad(i + 1, 2);
         row.set("T_" + p, r.T[i]);
-        row.set("I_RRM_" + p + "A", r.IrrmA[i]);
-        row.set("I_RRM_" + p + "B", r.IrrmB[i]);
-        row.set("I_DRM_" + p + "A", r.IdrmA[i]);
-        row.set("I_DRM_" + p + "B", r.IdrmB[i]);
+        row.set("I_RRM_" + p + "A", r.irrmA[i]);
+        row.set("I_RRM_" + p + "B", r.irrmB[i]);
+        row.set("I_DRM_" + p + "A", r.idrmA[i]);
+        row.set("I_DRM_" + p + "B", r.idrmB[i]);
     }
-    row.set("I_DRM_SUM", r.IdrmSum);
-    row.set("I_RRM_SUM", r.IrrmSum);
-    row.set("U_DRM", r.Udrm);
-    row.set("U_RRM", r.Urrm);
+    row.set("I_DRM_SUM", r.idrmSum);
+    row.set("I_RRM_SUM", r.irrmSum);
+    row.set("U_DRM", r.udrm);
+    row.set("U_RRM", r.urrm);
     m_dm.storeMeasurementRecord(row);
 }
 

@@ -60,23 +60,23 @@ QString recordCommand(int number)
 
 QString parameterCommand(const StrandConfig& c, bool coolOnStop)
 {
-    const qint64 rest = coolOnStop ? qint64(c.RestTemperature) * 10 : 0;
-    return "P" + num(rest) + "," + num(c.TMaxOffset) + "," + num(c.TSetRange) + "," +
-           num(c.TSetConstantAfterS) + "," + num(c.TMinDeviation) + "," +
-           num(qint64(c.TCheckDeviationMin) * 60) + ";";
+    const qint64 rest = coolOnStop ? qint64(c.restTemperature) * 10 : 0;
+    return "P" + num(rest) + "," + num(c.tMaxOffset) + "," + num(c.tSetRange) + "," +
+           num(c.tSetConstantAfterS) + "," + num(c.tMinDeviation) + "," +
+           num(qint64(c.tCheckDeviationMin) * 60) + ";";
 }
 
 QString manualCommand(const ManualSettings& m, const StrandConfig& c, bool switchOffJedec,
                       bool coolOnStop)
 {
     QStringList f;
-    f << tenths(m.SetTemperature) << num(roundHalfEven(m.SetVoltage))
-      << num(roundHalfEven(m.MaxCurrent) * 10) << num(roundHalfEven(m.MaxCurrentTotal))
-      << num(m.Generator) << (m.TemperatureInSteps ? tenths(c.TemperatureStep) : "0")
-      << (m.TemperatureInSteps ? tenths(c.FirstStepOffset) : "0") << flag(m.VoltageWhenTemperature)
-      << (m.VoltageRamp ? num(roundHalfEven(m.RampValue)) : "0") << flag(m.RegulateDutTemperature)
-      << (switchOffJedec ? tenths(c.JedecTemperature) : "0")
-      << num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
+    f << tenths(m.setTemperature) << num(roundHalfEven(m.setVoltage))
+      << num(roundHalfEven(m.maxCurrent) * 10) << num(roundHalfEven(m.maxCurrentTotal))
+      << num(m.generator) << (m.temperatureInSteps ? tenths(c.temperatureStep) : "0")
+      << (m.temperatureInSteps ? tenths(c.firstStepOffset) : "0") << flag(m.voltageWhenTemperature)
+      << (m.voltageRamp ? num(roundHalfEven(m.rampValue)) : "0") << flag(m.regulateDutTemperature)
+      << (switchOffJedec ? tenths(c.jedecTemperature) : "0")
+      << num(coolOnStop ? qint64(c.restTemperature) * 10 : 0);
     return "C" + f.join(",") + ",;";
 }
 
@@ -89,16 +89,16 @@ QString startCommand(const TAuftragskopf& h, const StrandConfig& c, bool coolOnS
       << num(roundHalfEven(h.I_RM_SUM_MAX)) << num(h.GeneratorIndex) << num(firstPhaseEnd)
       << num(qint64(h.SPEICHERFREQ_1_MIN) * 60) << num(roundHalfEven(h.RESTLAUFZEIT * 3600))
       << num(qint64(h.SPEICHERFREQ_GESAMT_MIN) * 60) << num(h.ANZAHLDATENSAETZE)
-      << (h.TEMP_IN_STUFEN ? tenths(c.TemperatureStep) : "0")
-      << (h.TEMP_IN_STUFEN ? tenths(c.FirstStepOffset) : "70") << flag(h.SPANNUNG_WENN_TEMP)
+      << (h.TEMP_IN_STUFEN ? tenths(c.temperatureStep) : "0")
+      << (h.TEMP_IN_STUFEN ? tenths(c.firstStepOffset) : "70") << flag(h.SPANNUNG_WENN_TEMP)
       << (h.SPANNUNGSRAMPE ? num(roundHalfEven(h.SPANNUNGSRAMPE_V_S)) : "0")
       << flag(h.TEMP_KORREKTUR) << (h.ABSCHALTEN_JEDEC ? tenths(h.ABSCHALT_TEMP) : "0")
-      << num(coolOnStop ? qint64(c.RestTemperature) * 10 : 0);
+      << num(coolOnStop ? qint64(c.restTemperature) * 10 : 0);
     QString mask;
     for (int i = 0; i < 10; ++i)
         mask += flag(h.DeviceUsedA[i]);
     for (int i = 0; i < 10; ++i)
-        mask += flag(c.ModuleStation && h.DeviceUsedB[i]);
+        mask += flag(c.moduleStation && h.DeviceUsedB[i]);
     return "S" + f.join(",") + "," + mask;
 }
 
@@ -119,7 +119,7 @@ QString stopNowCommand()
 
 QString stopAfterJedecCommand(const StrandConfig& c)
 {
-    return "A" + tenths(c.JedecTemperature) + ";";
+    return "A" + tenths(c.jedecTemperature) + ";";
 }
 
 int restTemperatureOf(const QString& command)

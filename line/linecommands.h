@@ -12,16 +12,16 @@ qint64 roundHalfEven(double value);
 
 // The controls of the manual-settings group as the command C needs them.
 struct ManualSettings {
-    int Generator = 0;
-    double SetTemperature = 0; // °C
-    double SetVoltage = 0;     // V
-    double MaxCurrent = 0;     // mA per device
-    double MaxCurrentTotal = 0;
-    bool TemperatureInSteps = false; // "Temperatur in Stufen anfahren"
-    bool VoltageWhenTemperature = false;
-    bool VoltageRamp = false;
-    double RampValue = 10; // V/s
-    bool RegulateDutTemperature = false;
+    int generator = 0;
+    double setTemperature = 0; // °C
+    double setVoltage = 0;     // V
+    double maxCurrent = 0;     // mA per device
+    double maxCurrentTotal = 0;
+    bool temperatureInSteps = false; // "Temperatur in Stufen anfahren"
+    bool voltageWhenTemperature = false;
+    bool voltageRamp = false;
+    double rampValue = 10; // V/s
+    bool regulateDutTemperature = false;
 };
 
 QString statusCommand();

@@ -14,23 +14,23 @@ MeasurementRecord MeasurementRecord::decode(const QString& payload, int totalHou
 {
     const ReplyFields f(payload);
     MeasurementRecord r;
-    r.Number = f.integer(1);
-    r.Stamp = stampOfDigits(f.text(2));
-    r.EventCode = f.integer(3);
-    r.EventText = EventTextOf(r.EventCode, moduleStation, eventTable).left(80);
-    r.RemainingSeconds = f.integer(4);
-    r.ElapsedHours = totalHours - r.RemainingSeconds / 3600.0;
+    r.number = f.integer(1);
+    r.stamp = stampOfDigits(f.text(2));
+    r.eventCode = f.integer(3);
+    r.eventText = EventTextOf(r.eventCode, moduleStation, eventTable).left(80);
+    r.remainingSeconds = f.integer(4);
+    r.elapsedHours = totalHours - r.remainingSeconds / 3600.0;
     for (int i = 0; i < 10; ++i) {
         r.T[i] = f.integer(5 + i) / 10.0;
-        r.IdrmA[i] = f.integer(15 + i) / 10.0;
-        r.IdrmB[i] = f.integer(25 + i) / 10.0;
-        r.IrrmA[i] = f.integer(35 + i) / 10.0;
-        r.IrrmB[i] = f.integer(45 + i) / 10.0;
+        r.idrmA[i] = f.integer(15 + i) / 10.0;
+        r.idrmB[i] = f.integer(25 + i) / 10.0;
+        r.irrmA[i] = f.integer(35 + i) / 10.0;
+        r.irrmB[i] = f.integer(45 + i) / 10.0;
     }
-    r.IdrmSum = f.integer(55);
-    r.IrrmSum = f.integer(56);
-    r.Udrm = f.integer(57);
-    r.Urrm = f.integer(58);
+    r.idrmSum = f.integer(55);
+    r.irrmSum = f.integer(56);
+    r.udrm = f.integer(57);
+    r.urrm = f.integer(58);
     return r;
 }
 

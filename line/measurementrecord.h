@@ -6,21 +6,21 @@
 #include <array>
 
 struct MeasurementRecord {
-    int Number = 0;
-    QDateTime Stamp;
-    int EventCode = 0;
-    QString EventText;
-    int RemainingSeconds = 0;
-    double ElapsedHours = 0; // order's total hours - remaining seconds / 3600
+    int number = 0;
+    QDateTime stamp;
+    int eventCode = 0;
+    QString eventText;
+    int remainingSeconds = 0;
+    double elapsedHours = 0; // order's total hours - remaining seconds / 3600
     std::array<double, 10> T{};
-    std::array<double, 10> IdrmA{};
-    std::array<double, 10> IdrmB{};
-    std::array<double, 10> IrrmA{};
-    std::array<double, 10> IrrmB{};
-    double IdrmSum = 0;
-    double IrrmSum = 0;
-    double Udrm = 0;
-    double Urrm = 0;
+    std::array<double, 10> idrmA{};
+    std::array<double, 10> idrmB{};
+    std::array<double, 10> irrmA{};
+    std::array<double, 10> irrmB{};
+    double idrmSum = 0;
+    double irrmSum = 0;
+    double udrm = 0;
+    double urrm = 0;
 
     // Decodes a payload by the reply rules (malformed numbers read as 0). totalHours is the
     // order's DAUER_GESAMT_STD.
@@ -33,10 +33,10 @@ struct MeasurementRecord {
 
     bool operator==(const MeasurementRecord& o) const
     {
-        return Number == o.Number && Stamp == o.Stamp && EventCode == o.EventCode &&
-               EventText == o.EventText && RemainingSeconds == o.RemainingSeconds &&
-               ElapsedHours == o.ElapsedHours && T == o.T && IdrmA == o.IdrmA && IdrmB == o.IdrmB &&
-               IrrmA == o.IrrmA && IrrmB == o.IrrmB && IdrmSum == o.IdrmSum &&
-               IrrmSum == o.IrrmSum && Udrm == o.Udrm && Urrm == o.Urrm;
+        return number == o.number && stamp == o.stamp && eventCode == o.eventCode &&
+               eventText == o.eventText && remainingSeconds == o.remainingSeconds &&
+               elapsedHours == o.elapsedHours && T == o.T && idrmA == o.idrmA && idrmB == o.idrmB &&
+               irrmA == o.irrmA && irrmB == o.irrmB && idrmSum == o.idrmSum &&
+               irrmSum == o.irrmSum && udrm == o.udrm && urrm == o.urrm;
     }
 };

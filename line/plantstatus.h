@@ -7,26 +7,26 @@
 
 struct PlantStatus {
     QDateTime PlantClock;
-    QString ClockText; // "hh:nn" of the controller's clock
+    QString clockText; // "hh:nn" of the controller's clock
     int PlantState = 0;
-    int ErrorNumber = 0;
+    int errorNumber = 0;
     QString ErrorText;
     int ReportedGenerator = 0;
     int RunState = 0;
     int OrderKey = 0;
     int StoredCount = 0;
     double RemainingHours = 0;
-    int RestTemperature = 0;         // field 10, 0.1 °C
-    std::array<int, 10> Regulator{}; // 0.1 °C; negative values have a display meaning
-    std::array<int, 10> Measured{};
-    std::array<int, 10> IdrmA{}; // 0.1 mA
-    std::array<int, 10> IdrmB{};
-    std::array<int, 10> IrrmA{};
-    std::array<int, 10> IrrmB{};
-    int Sum1 = 0; // mA
-    int Sum2 = 0;
-    int Udrm = 0; // V
-    int Urrm = 0;
+    int restTemperature = 0;         // field 10, 0.1 °C
+    std::array<int, 10> regulator{}; // 0.1 °C; negative values have a display meaning
+    std::array<int, 10> measured{};
+    std::array<int, 10> idrmA{}; // 0.1 mA
+    std::array<int, 10> idrmB{};
+    std::array<int, 10> irrmA{};
+    std::array<int, 10> irrmB{};
+    int sum1 = 0; // mA
+    int sum2 = 0;
+    int udrm = 0; // V
+    int urrm = 0;
 
     // Fields are split at "," whatever the process list separator is; malformed numbers and
     // missing fields read as 0, out-of-range states as 0.

@@ -12,11 +12,11 @@ RunControl::RunControl(StrandStation& station, QObject* parent)
     : QObject(parent), m_station(station)
 {
     const StrandConfig& c = station.config();
-    m_settings.Generator = c.Generator;
-    m_settings.SetTemperature = c.SetTemperature;
-    m_settings.SetVoltage = c.SetVoltage;
-    m_settings.MaxCurrent = c.MaxCurrent;
-    m_settings.MaxCurrentTotal = c.MaxCurrentTotal;
+    m_settings.generator = c.generator;
+    m_settings.setTemperature = c.setTemperature;
+    m_settings.setVoltage = c.setVoltage;
+    m_settings.maxCurrent = c.maxCurrent;
+    m_settings.maxCurrentTotal = c.maxCurrentTotal;
 }
 
 QStringList RunControl::RefreshOrderList()
@@ -48,7 +48,7 @@ void RunControl::OnOrderSelected()
     TAuftragskopf& h = m_station.header();
     if (h.AUFTRAGKEY != 0 || !findPickedOrder(h))
         return;
-    const bool module = m_station.config().ModuleStation;
+    const bool module = m_station.config().moduleStation;
     QString rejection;
     if (!module && h.ANZ_ELEMENTE >= 2)
         rejection = QStringLiteral(
@@ -76,17 +76,17 @@ void RunControl::OnOrderSelected()
 void RunControl::CopyOrderToSettings()
 {
     const TAuftragskopf& h = m_station.header();
-    m_settings.Generator = h.GeneratorIndex;
-    m_settings.SetTemperature = h.T_C;
-    m_settings.SetVoltage = h.U_S;
-    m_settings.MaxCurrent = h.I_RM_MAX;
-    m_settings.MaxCurrentTotal = h.I_RM_SUM_MAX;
+    m_settings.generator = h.GeneratorIndex;
+    m_settings.setTemperature = h.T_C;
+    m_settings.setVoltage = h.U_S;
+    m_settings.maxCurrent = h.I_RM_MAX;
+    m_settings.maxCurrentTotal = h.I_RM_SUM_MAX;
     m_station.setSwitchOffJedec(h.ABSCHALTEN_JEDEC);
-    m_settings.TemperatureInSteps = h.TEMP_IN_STUFEN;
-    m_settings.RegulateDutTemperature = h.TEMP_KORREKTUR;
-    m_settings.VoltageWhenTemperature = h.SPANNUNG_WENN_TEMP;
-    m_settings.VoltageRamp = h.SPANNUNGSRAMPE;
-    m_settings.RampValue = h.SPANNUNGSRAMPE_V_S;
+    m_settings.temperatureInSteps = h.TEMP_IN_STUFEN;
+    m_settings.regulateDutTemperature = h.TEMP_KORREKTUR;
+    m_settings.voltageWhenTemperature = h.SPANNUNG_WENN_TEMP;
+    m_settings.voltageRamp = h.SPANNUNGSRAMPE;
+    m_settings.rampValue = h.SPANNUNGSRAMPE_V_S;
     m_station.setCoolOnStop(h.KUEHLEN_AM_ENDE);
     emit settingsChanged();
 }
@@ -184,14 +184,14 @@ void RunControl::StopAfterJedec()
 
 void RunControl::OnGeneratorChanged(int index)
 {
-    if (m_station.config().ModuleStation && index > 1) {
+    if (m_station.config().moduleStation && index > 1) {
         ShowNotice("Generatorkonfiguration \"" + GeneratorConfigNames().value(index) +
                    "\"<br>wird auf einem Modulmessplatz nicht unterstützt");
-        m_settings.Generator = 0;
+        m_settings.generator = 0;
         emit settingsChanged();
         return;
     }
-    m_settings.Generator = index;
+    m_settings.generator = index;
 }
 
 void RunControl::ApplyManualSettings()
@@ -210,10 +210,10 @@ void RunControl::ApplyManualSettings()
         manualCommand(m_settings, c, m_station.switchOffJedec(), m_station.coolOnStop()));
     m_station.setPickerText(QString());
     const QString& s = c.Identifier;
-    IniWriteInteger(s, "GenKonfig", m_settings.Generator);
-    IniWriteFloat(s, "Solltemp", 1, m_settings.SetTemperature * 10);
-    IniWriteFloat(s, "Sollspannung", 0, m_settings.SetVoltage * 10);
-    IniWriteFloat(s, "MaxStrom", 0, m_settings.MaxCurrent);
-    IniWriteFloat(s, "MaxStromGesamt", 0, m_settings.MaxCurrentTotal);
+    IniWriteInteger(s, "GenKonfig", m_settings.generator);
+    IniWriteFloat(s, "Solltemp", 1, m_settings.setTemperature * 10);
+    IniWriteFloat(s, "Sollspannung", 0, m_settings.setVoltage * 10);
+    IniWriteFloat(s, "MaxStrom", 0, m_settings.maxCurrent);
+    IniWriteFloat(s, "MaxStromGesamt", 0, m_settings.maxCurrentTotal);
     IniClose();
 }

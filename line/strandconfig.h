@@ -5,28 +5,28 @@
 
 struct StrandConfig {
     QString Identifier; // section name, value of AUFTRAEGE.STRANG
-    int Left = 1;
-    int Top = 251;
-    int StatusFrequency = 5000;   // ms between status polls
-    bool ModuleStation = true;    // "Modulmessplatz"
-    double SetTemperature = 20.0; // °C ("Solltemp" / 10)
-    double SetVoltage = 0;        // V ("Sollspannung" / 10)
-    double MaxCurrent = 0;        // mA per device
-    double MaxCurrentTotal = 0;   // mA for the strand
-    double JedecTemperature = 50; // °C ("ABschalttemp_JEDEC" / 10)
-    double FirstStepOffset = 10;  // °C, absolute value / 10
-    double TemperatureStep = 2;   // °C, absolute value / 10
-    int TMaxOffset = 50;
-    int TSetRange = 10;
-    int TSetConstantAfterS = 30;
-    int TMinDeviation = 20;
-    int TCheckDeviationMin = 360;
-    int Generator = 0; // preselected generator configuration after the "GenKonfig" rule
-    int TimeoutMs = 5000;
-    int RestTemperature = 20; // whole °C
-    QString Host;
-    QString Port = "1209";
-    int SerialNumber = 5190;
+    int left = 1;
+    int top = 251;
+    int statusFrequency = 5000;   // ms between status polls
+    bool moduleStation = true;    // "Modulmessplatz"
+    double setTemperature = 20.0; // °C ("Solltemp" / 10)
+    double setVoltage = 0;        // V ("Sollspannung" / 10)
+    double maxCurrent = 0;        // mA per device
+    double maxCurrentTotal = 0;   // mA for the strand
+    double jedecTemperature = 50; // °C ("ABschalttemp_JEDEC" / 10)
+    double firstStepOffset = 10;  // °C, absolute value / 10
+    double temperatureStep = 2;   // °C, absolute value / 10
+    int tMaxOffset = 50;
+    int tSetRange = 10;
+    int tSetConstantAfterS = 30;
+    int tMinDeviation = 20;
+    int tCheckDeviationMin = 360;
+    int generator = 0; // preselected generator configuration after the "GenKonfig" rule
+    int timeoutMs = 5000;
+    int restTemperature = 20; // whole °C
+    QString host;
+    QString port = "1209";
+    int serialNumber = 5190;
 
     // Reads the strand's section in the order the window creation reads it; missing keys are
     // written back with their defaults.

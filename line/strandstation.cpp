@@ -4,6 +4,7 @@
 #include "eventtexts.h"
 #include "linecommands.h"
 #include "orderstore.h"
+#include "replyfields.h"
 #include "vxlib_fil.h"
 #include "vxlib_logging.h"
 #include "vxlib_notify.h"
@@ -13,6 +14,7 @@
 #include <QTcpSocket>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -47,6 +49,29 @@ QString failureText(QAbstractSocket::SocketError error)
 }
 } // namespace
 
+// Reports what a reply, socket event or tick changed once, at its end. Replies and socket
+// events report also when they come in while a tick waits, so the window follows them at once.
+class StrandStation::Batch
+{
+public:
+    explicit Batch(StrandStation& station, bool reportAtEnd = false)
+        : m_station(station), m_reportAtEnd(reportAtEnd)
+    {
+        ++m_station.m_batchDepth;
+    }
+    ~Batch()
+    {
+        if (--m_station.m_batchDepth == 0 || m_reportAtEnd)
+            m_station.flush();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    StrandStation& m_station;
+    bool m_reportAtEnd;
+};
+
 StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     : QObject(parent), m_config(config)
 {
@@ -65,7 +90,7 @@ StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     m_supervision.setInterval(TickMs);
     connect(&m_supervision, &QTimer::timeout, this, &StrandStation::OnSupervisionTick);
     m_lastActivity = now();
-    m_coolOnStop = m_config.RestTemperature > 0;
+    m_coolOnStop = m_config.restTemperature > 0;
 }
 
 StrandStation::~StrandStation()
@@ -122,7 +147,7 @@ void StrandStation::reportConnectFailure(const QString& reason)
     if (m_connectFailureShown)
         return;
     m_connectFailureShown = true;
-    const QString where = m_config.Host + ", Port " + m_config.Port;
+    const QString where = m_config.host + ", Port " + m_config.port;
     WriteLog("S", "Keine Verbindung zur Anlage " + where + ": " + reason);
     ShowErrorPanel("Keine Verbindung zur Anlage<BR>" + where + "<BR>" + reason);
 }
@@ -136,7 +161,7 @@ void StrandStation::setTextTables(const QStringList& eventTexts, const QStringLi
 void StrandStation::connectToController()
 {
     ++m_connectAttempts;
-    m_socket->connectToHost(m_config.Host, m_config.Port.trimmed().toUShort());
+    m_socket->connectToHost(m_config.host, m_config.port.trimmed().toUShort());
 }
 
 bool StrandStation::isConnected() const
@@ -188,7 +213,44 @@ void StrandStation::setPickerText(const QString& text)
     if (text == m_pickerText)
         return;
     m_pickerText = text;
-    emit pickerTextChanged(text);
+    note(StationChange::PickerText);
+}
+
+void StrandStation::note(unsigned parts)
+{
+    m_pending.parts |= parts;
+    if (m_batchDepth == 0)
+        flush();
+}
+
+void StrandStation::flush()
+{
+    if (m_pending.parts == 0)
+        return;
+    StationChange change = std::exchange(m_pending, StationChange());
+    fillState(change);
+    emit changed(change);
+}
+
+StationChange StrandStation::snapshot(unsigned parts) const
+{
+    StationChange c;
+    c.parts = parts;
+    fillState(c);
+    return c;
+}
+
+void StrandStation::fillState(StationChange& c) const
+{
+    c.connected = isConnected();
+    c.label = StatusView::label(c.connected, m_plantState, m_reportedGenerator, m_errorText);
+    c.enabling = StatusView::enable(c.connected, m_runState, m_header.AUFTRAGKEY);
+    c.runStateText = StatusView::runStateText(m_runState);
+    c.orderShown = !m_orderNumberField.isEmpty();
+    if (c.orderShown && c.has(StationChange::OrderDisplay))
+        c.order = StatusView::order(m_header, m_runState);
+    c.coolOnStop = m_coolOnStop;
+    c.pickerText = m_pickerText;
 }
 
 // Waits for the previous reply by processing events, so replies, ticks and clicks run nested.
@@ -198,7 +260,7 @@ void StrandStation::SendCommand(const QString& text)
         return;
     QElapsedTimer waited;
     waited.start();
-    while (m_replyPending && waited.elapsed() <= m_config.TimeoutMs)
+    while (m_replyPending && waited.elapsed() <= m_config.timeoutMs)
         waitForReply(100);
     if (m_replyPending)
         ShowErrorPanel(QStringLiteral("Timeout"));
@@ -240,6 +302,7 @@ void StrandStation::OnSocketRead()
 
 void StrandStation::acceptReceived(const QByteArray& bytes)
 {
+    const Batch reply(*this, true);
     if (!bytes.isEmpty()) {
         const QString text = QString::fromLatin1(bytes);
         WriteLog("I", text);
@@ -248,8 +311,11 @@ void StrandStation::acceptReceived(const QByteArray& bytes)
             m_receiveBuffer.remove(0, m_receiveBuffer.size() - ReceiveBufferLimit);
     }
     m_lastActivity = now();
+    const bool wasPending = m_replyPending;
     DecodeReply();
-    emit statusLabelChanged();
+    // A part of a reply changes nothing the label shows.
+    if (wasPending && !m_replyPending)
+        note(StationChange::StatusLabel);
 }
 
 QString StrandStation::takeReply(QString& buffer, QChar& awaitedLetter, bool& replyPending)
@@ -298,7 +364,8 @@ void StrandStation::DecodeReply()
         // The error number is split at the process list separator, not at ",".
         const QString text = ErrorTextOf(IntFieldOf(payload.mid(1), 1), m_errorTexts);
         ShowErrorPanel(text);
-        emit statusHintChanged(text);
+        m_pending.statusHint = text;
+        note(StationChange::StatusHint);
     }
     switch (letter.unicode()) {
     case 'A':
@@ -324,22 +391,14 @@ void StrandStation::DecodeReply()
         try {
             ApplyStatus(PlantStatus::decode(payload, m_errorTexts));
         } catch (...) {
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
         }
         break;
     case 'D':
         if (errorMark)
             break;
         try {
-            if (MeasurementRecord::isComplete(payload)) {
-                StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
-                                                      m_config.ModuleStation, m_eventTexts));
-            } else {
-                // Storing it would put zeros in place of measured values.
-                WriteLog("I", "Datensatz unvollständig: D" + payload);
-                ShowErrorPanel(QStringLiteral("Datensatz unvollständig empfangen"));
-                updateRecordsPending();
-            }
+            takeRecord(payload);
         } catch (...) {
         }
         break;
@@ -351,43 +410,91 @@ void StrandStation::DecodeReply()
 void StrandStation::restTemperatureTaken()
 {
     const int carried = restTemperatureOf(m_lastCommand);
-    if (carried >= 0 && carried == (m_coolOnStop ? m_config.RestTemperature * 10 : 0))
+    if (carried >= 0 && carried == (m_coolOnStop ? m_config.restTemperature * 10 : 0))
         m_coolChosen = false;
+}
+
+// A record that is not 58 whole numbers is asked for again a few times, as storing it would
+// put zeros in place of measured values; then it is stored as read, so one bad record cannot
+// stop the recording. A record of another number than the one asked for is never stored.
+void StrandStation::takeRecord(const QString& payload)
+{
+    const int asked = m_lastCommand.startsWith(QLatin1Char('D'))
+                          ? LeadingInteger(m_lastCommand.mid(1))
+                          : m_header.ANZAHLDATENSAETZE + 1;
+    const ReplyFields fields(payload);
+    const int number = fields.integer(1);
+    if (fields.isWellFormedInteger(1) && number >= 1 && number != asked) {
+        WriteLog("I", QString("Datensatz %1 statt %2: D").arg(number).arg(asked) + payload);
+        ShowErrorPanel(QString("Datensatz %1 statt %2 empfangen").arg(number).arg(asked));
+        updateRecordsPending();
+        return;
+    }
+    if (MeasurementRecord::isComplete(payload)) {
+        m_malformedAsks = 0;
+        StoreRecord(MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
+                                              m_config.moduleStation, m_eventTexts));
+        return;
+    }
+    if (asked != m_malformedRecord) {
+        m_malformedRecord = asked;
+        m_malformedAsks = 0;
+    }
+    if (++m_malformedAsks < MalformedRecordAsks) {
+        WriteLog("I", "Datensatz unvollständig: D" + payload);
+        ShowErrorPanel(QStringLiteral("Datensatz unvollständig empfangen"));
+        updateRecordsPending();
+        return;
+    }
+    m_malformedAsks = 0;
+    MeasurementRecord record = MeasurementRecord::decode(payload, m_header.DAUER_GESAMT_STD,
+                                                         m_config.moduleStation, m_eventTexts);
+    // The reply answers the command, whatever its first field says.
+    record.number = asked;
+    WriteLog("I",
+             QString("Datensatz %1 fehlerhaft, unlesbare Werte als 0 gespeichert: D").arg(asked) +
+                 payload);
+    ShowErrorPanel(QString("Datensatz %1 fehlerhaft empfangen<BR>unlesbare Werte als 0 gespeichert")
+                       .arg(asked));
+    StoreRecord(record);
 }
 
 void StrandStation::OnConnected()
 {
+    const Batch event(*this, true);
     m_connectFailureShown = false;
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
     m_replyPending = false;
     m_awaitedLetter = QChar();
     m_receiveBuffer.clear();
-    emit enablingChanged();
+    note(StationChange::Enabling);
     m_lastActivity = now();
-    emit statusLabelChanged();
+    note(StationChange::StatusLabel);
 }
 
 void StrandStation::OnDisconnected()
 {
+    const Batch event(*this, true);
     m_lastActivity = now();
     m_supervision.stop();
     m_socket->abort();
     m_supervision.start(TickMs);
-    emit enablingChanged();
-    emit statusLabelChanged();
+    note(StationChange::Enabling | StationChange::StatusLabel);
 }
 
 void StrandStation::OnSocketInfo(bool isError, const QString& message)
 {
+    const Batch event(*this, true);
     m_lastActivity = now();
     if (isError && !message.isEmpty())
         WriteLog("S", message);
-    emit statusLabelChanged();
+    note(StationChange::StatusLabel);
 }
 
 void StrandStation::OnSupervisionTick()
 {
+    const Batch tick(*this);
     m_supervision.stop();
     const qint64 now = this->now();
     bool failed = false;
@@ -395,11 +502,11 @@ void StrandStation::OnSupervisionTick()
         if (m_databaseAway && m_store && now >= m_nextDatabaseTry)
             tryDatabaseAgain();
         if (isConnected()) {
-            emit enablingChanged();
+            note(StationChange::Enabling);
             // A failed write stays due; the poll still runs, so the live status keeps coming
             // while the database is away.
             writeChangedOrderState();
-            if (m_statusRequested || now - m_lastPoll > m_config.StatusFrequency) {
+            if (m_statusRequested || now - m_lastPoll > m_config.statusFrequency) {
                 SendCommand(statusCommand());
                 m_lastPoll = now;
             }
@@ -415,10 +522,12 @@ void StrandStation::OnSupervisionTick()
         } else if (now - m_lastActivity > DeadConnectionMs) {
             reportConnectFailure(QStringLiteral("keine Antwort"));
             closeConnection();
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
+            // Shown before the pause, not after it.
+            flush();
             WaitMs(OfflinePauseMs);
             m_lastActivity = this->now();
-            emit statusLabelChanged();
+            note(StationChange::StatusLabel);
             // Try again at the end of every offline cycle, so a controller that comes back
             // is polled and its records fetched without a restart of the program.
             if (m_socket->state() == QAbstractSocket::UnconnectedState)
@@ -429,14 +538,14 @@ void StrandStation::OnSupervisionTick()
     }
     m_supervision.start(TickMs);
     if (!failed)
-        emit enablingChanged();
+        note(StationChange::Enabling);
 }
 
 void StrandStation::ApplyStatus(const PlantStatus& s)
 {
     m_statusRequested = false;
     m_lastPoll = now();
-    emit enablingChanged();
+    note(StationChange::Enabling);
 
     const qint64 seconds = s.PlantClock.secsTo(QDateTime::currentDateTime());
     m_clockDrift = std::llabs(seconds) / 60 > 2;
@@ -465,13 +574,13 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
     m_header.RESTLAUFZEIT = s.RemainingHours;
     updateRecordsPending();
 
-    const bool cool = s.RestTemperature / 10 != 0;
+    const bool cool = s.restTemperature / 10 != 0;
     if (!m_coolChosen && cool != m_coolOnStop) {
         m_coolOnStop = cool;
-        emit coolOnStopChanged(cool);
+        note(StationChange::CoolOnStop);
     }
-    emit statusApplied(s);
-    emit statusLabelChanged();
+    m_pending.status = s;
+    note(StationChange::LiveValues | StationChange::StatusLabel);
 }
 
 void StrandStation::ClearOrderDisplay()
@@ -479,14 +588,15 @@ void StrandStation::ClearOrderDisplay()
     m_header.AUFTRAGKEY = 0;
     m_header.MESSNR.clear();
     m_orderNumberField.clear();
-    emit orderDisplayChanged();
+    note(StationChange::OrderDisplay);
 }
 
 void StrandStation::ShowOrder(int key)
 {
+    const Batch action(*this);
     if (key < 1) {
         ClearOrderDisplay();
-        emit enablingChanged();
+        note(StationChange::Enabling);
         return;
     }
     if (key != m_header.AUFTRAGKEY) {
@@ -499,15 +609,14 @@ void StrandStation::ShowOrder(int key)
         // Keeping the previous order would file the controller's records under it.
         if (!found) {
             ClearOrderDisplay();
-            emit enablingChanged();
+            note(StationChange::Enabling);
             return;
         }
     }
     setPickerText(m_header.MESSNR);
     m_header.STRANG = m_config.Identifier;
     m_orderNumberField = m_header.MESSNR;
-    emit orderDisplayChanged();
-    emit enablingChanged();
+    note(StationChange::OrderDisplay | StationChange::Enabling);
 }
 
 void StrandStation::updateRecordsPending()
@@ -529,9 +638,9 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
         } catch (const std::exception& e) {
             const QString text = messageOf(e);
             const QString message =
-                QString("Datensatz %1 nicht gespeichert<BR>").arg(record.Number);
+                QString("Datensatz %1 nicht gespeichert<BR>").arg(record.number);
             if (!m_store ||
-                databaseFailed(QString("Datensatz %1: %2").arg(record.Number).arg(text))) {
+                databaseFailed(QString("Datensatz %1: %2").arg(record.number).arg(text))) {
                 // Not counted: the controller keeps it, and it is fetched once the database
                 // is back. The system notice tells the operator meanwhile.
                 if (!m_store)
@@ -544,13 +653,14 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
             ShowErrorPanel(message + text);
         }
     }
-    m_header.ANZAHLDATENSAETZE = record.Number;
-    if (record.Number == 1)
-        m_header.DATUM = record.Stamp;
+    m_header.ANZAHLDATENSAETZE = record.number;
+    if (record.number == 1)
+        m_header.DATUM = record.stamp;
     if (m_fetchingRemaining) {
         // During the sign-off fetch the order row follows with the ticks and at its end.
         m_orderChanged = true;
-        emit recordStored(record.Number);
+        m_pending.recordNumber = record.number;
+        note(StationChange::RecordStored | StationChange::OrderDisplay);
         updateRecordsPending();
         return;
     }
@@ -561,7 +671,8 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
         m_orderChanged = true;
         databaseFailed(messageOf(e));
     }
-    emit recordStored(record.Number);
+    m_pending.recordNumber = record.number;
+    note(StationChange::RecordStored | StationChange::OrderDisplay);
     updateRecordsPending();
 }
 
@@ -626,7 +737,7 @@ bool StrandStation::fetchLoop()
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Anlage offline"));
             return false;
         }
-        if (now() - lastProgress > m_config.TimeoutMs) {
+        if (now() - lastProgress > m_config.timeoutMs) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Datensätze nicht erhalten"));
             return false;
         }

@@ -5,6 +5,7 @@
 // its controls to this object and shows what its signals report.
 #include "measurementrecord.h"
 #include "plantstatus.h"
+#include "stationchange.h"
 #include "strandconfig.h"
 #include "tauftragskopf.h"
 
@@ -61,6 +62,9 @@ public:
     void StoreRecord(const MeasurementRecord& record);
     void WriteOrderState();
     static void RecomputeOrderValues(TAuftragskopf& header);
+    // How often a record whose reply cannot be read whole is asked for before it is stored
+    // as read.
+    static constexpr int MalformedRecordAsks = 3;
     // Fetches every record the controller holds beyond the header's count, one "D" after
     // the other; ends early when the connection drops or no fetch brings progress within
     // "Timeout". Returns true when the counts meet.
@@ -113,18 +117,16 @@ public:
     // A database call failed: logs it and tells whether the database has gone away.
     bool databaseFailed(const QString& message);
 
+    // What the window shows now, with the parts named marked as changed.
+    StationChange snapshot(unsigned parts = 0) const;
+
 signals:
+    // Shown at once, also in the middle of a reply.
     void errorPanelRequested(const QString& message);
-    void statusHintChanged(const QString& hint);
-    void statusApplied(const PlantStatus& status); // live values for the display
-    void statusLabelChanged();                     // connection, plant state or error text
-    void enablingChanged();
-    void orderDisplayChanged();
-    void recordStored(int number);
+    // Once per reply, socket event, tick or operator action: everything it changed.
+    void changed(const StationChange& change);
     void commandSent(const QString& text);
     void replyTaken();
-    void coolOnStopChanged(bool on);
-    void pickerTextChanged(const QString& text);
 
 private:
     void OnConnected();
@@ -140,6 +142,16 @@ private:
     // The controller answered a command that carries the rest temperature.
     void restTemperatureTaken();
     void reportConnectFailure(const QString& reason);
+    void takeRecord(const QString& payload);
+
+    // Changes are collected while a reply, an event or a tick runs and reported at its end;
+    // outside of one they are reported at once.
+    class Batch;
+    void note(unsigned parts);
+    void flush();
+    void fillState(StationChange& change) const;
+    int m_batchDepth = 0;
+    StationChange m_pending;
 
     StrandConfig m_config;
     OrderStore* m_store = nullptr;
@@ -173,6 +185,9 @@ private:
     int m_lastStoredKey = 0;
     MeasurementRecord m_lastStored;
     bool m_fetchingRemaining = false;
+    // The record asked for again because its reply could not be read whole, and how often.
+    int m_malformedRecord = 0;
+    int m_malformedAsks = 0;
     bool m_coolOnStop = false;
     bool m_coolChosen = false;
     bool m_databaseAway = false;

@@ -66,10 +66,10 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
         return false;
     }
     const StrandConfig config = StrandConfig::load(arguments.first());
-    move(config.Left, config.Top);
-    m_ui.build(this, config.ModuleStation);
+    move(config.left, config.top);
+    m_ui.build(this, config.moduleStation);
     // A disc station has no B side: its rows stay empty and grey.
-    if (!config.ModuleStation) {
+    if (!config.moduleStation) {
         for (auto row : {AnlagenstatusControls::IdB, AnlagenstatusControls::IrB})
             for (QLineEdit* field : m_ui.live[row])
                 field->setEnabled(false);
@@ -79,7 +79,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     m_control = new RunControl(*m_station, this);
     refreshSettingsControls();
     bind();
-    refreshOrderDisplay();
+    showChange(m_station->snapshot(StationChange::OrderDisplay));
     QPalette p = m_ui.LbStatus->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     m_ui.LbStatus->setPalette(p);
@@ -87,7 +87,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
     m_station->connectToController();
     setWindowTitle(captionText());
     m_station->startSupervision();
-    RefreshEnabling();
+    showChange(m_station->snapshot(StationChange::Enabling));
     IniClose();
     return true;
 }
@@ -105,20 +105,7 @@ void TFoAnlagenstatus::bind()
     StrandStation* s = m_station;
     RunControl* c = m_control;
     connect(s, &StrandStation::errorPanelRequested, this, &TFoAnlagenstatus::ShowErrorPanel);
-    connect(s, &StrandStation::statusHintChanged, m_ui.LbStatus, &QLabel::setToolTip);
-    connect(s, &StrandStation::statusApplied, this, &TFoAnlagenstatus::showLiveValues);
-    connect(s, &StrandStation::statusLabelChanged, this, &TFoAnlagenstatus::RefreshStatusLabel);
-    connect(s, &StrandStation::enablingChanged, this, &TFoAnlagenstatus::RefreshEnabling);
-    connect(s, &StrandStation::orderDisplayChanged, this, &TFoAnlagenstatus::refreshOrderDisplay);
-    connect(s, &StrandStation::recordStored, this, &TFoAnlagenstatus::refreshOrderDisplay);
-    connect(s, &StrandStation::coolOnStopChanged, this, [this](bool on) {
-        const QSignalBlocker b(m_ui.ChKuehlen_bei_Ende);
-        m_ui.ChKuehlen_bei_Ende->setChecked(on);
-    });
-    connect(s, &StrandStation::pickerTextChanged, this, [this](const QString& text) {
-        const QSignalBlocker b(m_ui.LookupAuftrag);
-        m_ui.LookupAuftrag->setEditText(text);
-    });
+    connect(s, &StrandStation::changed, this, &TFoAnlagenstatus::showChange);
     connect(c, &RunControl::settingsChanged, this, &TFoAnlagenstatus::refreshSettingsControls);
 
     connect(m_ui.LookupAuftrag, &QComboBox::editTextChanged, s, &StrandStation::setPickerText);
@@ -158,9 +145,9 @@ QString TFoAnlagenstatus::captionText() const
 {
     const StrandConfig& c = m_station->config();
     return productInfoLine() +
-           (c.ModuleStation ? QStringLiteral("   ModulMessplatz ")
+           (c.moduleStation ? QStringLiteral("   ModulMessplatz ")
                             : QStringLiteral("   ScheibenMessplatz ")) +
-           c.Identifier + " (Sn:" + QString::number(c.SerialNumber) + "  IP:" + c.Host + ")";
+           c.Identifier + " (Sn:" + QString::number(c.serialNumber) + "  IP:" + c.host + ")";
 }
 
 void TFoAnlagenstatus::ShowErrorPanel(const QString& message)
@@ -173,28 +160,45 @@ void TFoAnlagenstatus::ShowErrorPanel(const QString& message)
     m_errorPanelTimer.start();
 }
 
-void TFoAnlagenstatus::RefreshStatusLabel()
+void TFoAnlagenstatus::showChange(const StationChange& c)
 {
-    const bool connected = m_station->isConnected();
-    const StatusLabelLook look = StatusView::label(
-        connected, m_station->PlantState(), m_station->ReportedGenerator(), m_station->ErrorText());
-    m_ui.LbStatus->setText(look.text);
+    if (c.has(StationChange::LiveValues))
+        showLiveValues(c.status);
+    if (c.has(StationChange::StatusHint))
+        m_ui.LbStatus->setToolTip(c.statusHint);
+    if (c.has(StationChange::CoolOnStop)) {
+        const QSignalBlocker b(m_ui.ChKuehlen_bei_Ende);
+        m_ui.ChKuehlen_bei_Ende->setChecked(c.coolOnStop);
+    }
+    if (c.has(StationChange::PickerText)) {
+        const QSignalBlocker b(m_ui.LookupAuftrag);
+        m_ui.LookupAuftrag->setEditText(c.pickerText);
+    }
+    if (c.has(StationChange::OrderDisplay))
+        refreshOrderDisplay(c);
+    if (c.has(StationChange::StatusLabel))
+        RefreshStatusLabel(c);
+    // The label's refresh ends with the enabling's, as one pass.
+    if (c.has(StationChange::StatusLabel | StationChange::Enabling))
+        RefreshEnabling(c);
+}
+
+void TFoAnlagenstatus::RefreshStatusLabel(const StationChange& c)
+{
+    m_ui.LbStatus->setText(c.label.text);
     QPalette p = m_ui.LbStatus->palette();
-    p.setColor(QPalette::Window, QColor(look.colour.r, look.colour.g, look.colour.b));
+    p.setColor(QPalette::Window, QColor(c.label.colour.r, c.label.colour.g, c.label.colour.b));
     p.setColor(QPalette::WindowText, Qt::black);
     m_ui.LbStatus->setPalette(p);
-    if (!connected) {
+    if (!c.connected) {
         m_ui.EdStatus->clear();
         m_ui.EdRestlaufzeit->clear();
     }
-    RefreshEnabling();
 }
 
-void TFoAnlagenstatus::RefreshEnabling()
+void TFoAnlagenstatus::RefreshEnabling(const StationChange& c)
 {
-    const bool connected = m_station->isConnected();
-    const int r = m_station->RunState();
-    const Enabling e = StatusView::enable(connected, r, m_station->header().AUFTRAGKEY);
+    const Enabling& e = c.enabling;
     m_ui.LookupAuftrag->setEnabled(e.picker);
     m_ui.Btn_StartAuftrag->setEnabled(e.picker);
     m_ui.Btn_Fortsetzen->setEnabled(e.resume);
@@ -209,41 +213,42 @@ void TFoAnlagenstatus::RefreshEnabling()
     for (QWidget* w : m_ui.displayFields)
         w->setEnabled(e.display);
     // Offline the field stays empty, as the status label's offline rule leaves it.
-    if (connected)
-        m_ui.EdStatus->setText(StatusView::runStateText(r));
+    if (c.connected)
+        m_ui.EdStatus->setText(c.runStateText);
+    emit enablingRefreshed();
 }
 
 void TFoAnlagenstatus::showLiveValues(const PlantStatus& s)
 {
-    m_ui.EdUhr->setText(s.ClockText);
-    const bool module = m_station->config().ModuleStation;
+    m_ui.EdUhr->setText(s.clockText);
+    const bool module = m_station->config().moduleStation;
     for (int i = 0; i < 10; ++i) {
-        setLive(m_ui.live[AnlagenstatusControls::TempRegler][i], s.Regulator[i]);
-        setLive(m_ui.live[AnlagenstatusControls::TempIst][i], s.Measured[i]);
-        setLive(m_ui.live[AnlagenstatusControls::IdA][i], s.IdrmA[i]);
-        setLive(m_ui.live[AnlagenstatusControls::IrA][i], s.IrrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempRegler][i], s.regulator[i]);
+        setLive(m_ui.live[AnlagenstatusControls::TempIst][i], s.measured[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IdA][i], s.idrmA[i]);
+        setLive(m_ui.live[AnlagenstatusControls::IrA][i], s.irrmA[i]);
         if (module) {
-            setLive(m_ui.live[AnlagenstatusControls::IdB][i], s.IdrmB[i]);
-            setLive(m_ui.live[AnlagenstatusControls::IrB][i], s.IrrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IdB][i], s.idrmB[i]);
+            setLive(m_ui.live[AnlagenstatusControls::IrB][i], s.irrmB[i]);
         }
     }
-    m_ui.EdSumme1->setText(QString::number(s.Sum1));
-    m_ui.EdSumme2->setText(QString::number(s.Sum2));
-    m_ui.EdUD->setText(QString::number(s.Udrm));
-    m_ui.EdUR->setText(QString::number(s.Urrm));
+    m_ui.EdSumme1->setText(QString::number(s.sum1));
+    m_ui.EdSumme2->setText(QString::number(s.sum2));
+    m_ui.EdUD->setText(QString::number(s.udrm));
+    m_ui.EdUR->setText(QString::number(s.urrm));
 }
 
-void TFoAnlagenstatus::refreshOrderDisplay()
+void TFoAnlagenstatus::refreshOrderDisplay(const StationChange& c)
 {
     QVector<QLineEdit*> fields{m_ui.EdMessNr,    m_ui.EdChargenNr,    m_ui.EdBediener,
                                m_ui.EdStatus,    m_ui.EdTestbeginn,   m_ui.EdGesamtlaufzeit,
                                m_ui.EdSpeichern, m_ui.EdRestlaufzeit, m_ui.EdDatensaetze};
-    if (m_station->orderNumberField().isEmpty()) {
+    if (!c.orderShown) {
         for (QLineEdit* f : fields)
             f->clear();
         return;
     }
-    const OrderDisplayTexts t = StatusView::order(m_station->header(), m_station->RunState());
+    const OrderDisplayTexts& t = c.order;
     const QStringList texts{t.number,     t.batch,         t.operatorName, t.status, t.testStart,
                             t.totalHours, t.storeInterval, t.remaining,    t.records};
     for (int i = 0; i < fields.size(); ++i)
@@ -258,16 +263,16 @@ void TFoAnlagenstatus::refreshSettingsControls()
             b4(m_ui.EdImax), b5(m_ui.EdImaxGes), b6(m_ui.EdRampe), b7(m_ui.ChSpannungsrampe),
             b8(m_ui.ChSpannungWennTemp), b9(m_ui.ChTempInStufen), b10(m_ui.ChDutTemp),
             b11(m_ui.ChKuehlen_bei_Ende), b12(m_ui.ChAbschalten_JEDEC);
-        m_ui.EdGenkonfig->setCurrentIndex(m.Generator);
-        m_ui.EdTemp->setValue(m.SetTemperature);
-        m_ui.EdSpannung->setValue(int(roundHalfEven(m.SetVoltage)));
-        m_ui.EdImax->setValue(m.MaxCurrent);
-        m_ui.EdImaxGes->setValue(int(roundHalfEven(m.MaxCurrentTotal)));
-        m_ui.EdRampe->setValue(m.RampValue);
-        m_ui.ChSpannungsrampe->setChecked(m.VoltageRamp);
-        m_ui.ChSpannungWennTemp->setChecked(m.VoltageWhenTemperature);
-        m_ui.ChTempInStufen->setChecked(m.TemperatureInSteps);
-        m_ui.ChDutTemp->setChecked(m.RegulateDutTemperature);
+        m_ui.EdGenkonfig->setCurrentIndex(m.generator);
+        m_ui.EdTemp->setValue(m.setTemperature);
+        m_ui.EdSpannung->setValue(int(roundHalfEven(m.setVoltage)));
+        m_ui.EdImax->setValue(m.maxCurrent);
+        m_ui.EdImaxGes->setValue(int(roundHalfEven(m.maxCurrentTotal)));
+        m_ui.EdRampe->setValue(m.rampValue);
+        m_ui.ChSpannungsrampe->setChecked(m.voltageRamp);
+        m_ui.ChSpannungWennTemp->setChecked(m.voltageWhenTemperature);
+        m_ui.ChTempInStufen->setChecked(m.temperatureInSteps);
+        m_ui.ChDutTemp->setChecked(m.regulateDutTemperature);
         m_ui.ChKuehlen_bei_Ende->setChecked(m_station->coolOnStop());
         m_ui.ChAbschalten_JEDEC->setChecked(m_station->switchOffJedec());
     }
@@ -278,16 +283,16 @@ void TFoAnlagenstatus::refreshSettingsControls()
 void TFoAnlagenstatus::takeSettingsFromControls()
 {
     ManualSettings m;
-    m.Generator = qMax(0, m_ui.EdGenkonfig->currentIndex());
-    m.SetTemperature = m_ui.EdTemp->value();
-    m.SetVoltage = m_ui.EdSpannung->value();
-    m.MaxCurrent = m_ui.EdImax->value();
-    m.MaxCurrentTotal = m_ui.EdImaxGes->value();
-    m.TemperatureInSteps = m_ui.ChTempInStufen->isChecked();
-    m.VoltageWhenTemperature = m_ui.ChSpannungWennTemp->isChecked();
-    m.VoltageRamp = m_ui.ChSpannungsrampe->isChecked();
-    m.RampValue = m_ui.EdRampe->value();
-    m.RegulateDutTemperature = m_ui.ChDutTemp->isChecked();
+    m.generator = qMax(0, m_ui.EdGenkonfig->currentIndex());
+    m.setTemperature = m_ui.EdTemp->value();
+    m.setVoltage = m_ui.EdSpannung->value();
+    m.maxCurrent = m_ui.EdImax->value();
+    m.maxCurrentTotal = m_ui.EdImaxGes->value();
+    m.temperatureInSteps = m_ui.ChTempInStufen->isChecked();
+    m.voltageWhenTemperature = m_ui.ChSpannungWennTemp->isChecked();
+    m.voltageRamp = m_ui.ChSpannungsrampe->isChecked();
+    m.rampValue = m_ui.EdRampe->value();
+    m.regulateDutTemperature = m_ui.ChDutTemp->isChecked();
     m_control->setSettings(m);
 }
 

@@ -11,6 +11,7 @@ class OrderStore;
 class RunControl;
 class StrandStation;
 struct PlantStatus;
+struct StationChange;
 
 class TFoAnlagenstatus : public QWidget
 {
@@ -30,8 +31,12 @@ public:
     QString captionText() const;
 
     void ShowErrorPanel(const QString& message);
-    void RefreshStatusLabel();
-    void RefreshEnabling();
+    // Draws what the station reports changed, each part once.
+    void showChange(const StationChange& change);
+
+signals:
+    // The buttons and fields were enabled anew (for observers such as tests).
+    void enablingRefreshed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,8 +45,10 @@ protected:
 private:
     void FormClose();
     void bind();
+    void RefreshStatusLabel(const StationChange& change);
+    void RefreshEnabling(const StationChange& change);
     void showLiveValues(const PlantStatus& status);
-    void refreshOrderDisplay();
+    void refreshOrderDisplay(const StationChange& change);
     void refreshSettingsControls();
     void takeSettingsFromControls();
     void RefreshOrderList();

@@ -90,7 +90,7 @@ double floorRate(quint16 port, TDMKELM& dm, const TAuftragskopf& order, int coun
         QByteArray reply;
         while (!reply.contains('#') && socket.waitForReadyRead(5000))
             reply += socket.readAll();
-        r.Number = n;
+        r.number = n;
         store.insertRecord(order, r);
     }
     return count / (t.nsecsElapsed() / 1e9);
@@ -118,9 +118,9 @@ int main(int argc, char** argv)
 
     StrandConfig c;
     c.Identifier = "DRUX10_1";
-    c.ModuleStation = false;
-    c.Host = "127.0.0.1";
-    c.Port = QString::number(sim.port());
+    c.moduleStation = false;
+    c.host = "127.0.0.1";
+    c.port = QString::number(sim.port());
     StrandStation station(c);
     station.setTextTables(EventTexts(), ErrorTexts());
     station.setStore(&store);

@@ -182,7 +182,10 @@ int runExportCommand(int argc, char** argv)
                                               t.path);
             }
             if (r.ok) {
-                print(stdout, QStringLiteral("%1: %2 Datensätze").arg(r.fileName).arg(r.records));
+                const QString counted = t.option == QLatin1String("--summary")
+                                            ? QStringLiteral("Prüflinge")
+                                            : QStringLiteral("Datensätze");
+                print(stdout, QStringLiteral("%1: %2 %3").arg(r.fileName).arg(r.records).arg(counted));
             } else {
                 print(stderr, r.error);
                 code = ExitTarget;

@@ -94,6 +94,7 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.err.isEmpty());
         QVERIFY2(r.out.contains(out("MESS7UE/MESS7UE.xls") + ": 3 Datensätze"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(out("summary.xls") + ": 2 Prüflinge"), qPrintable(r.out));
 
         const QJsonArray sheet = xlsRows(readXls(out("MESS7UE/MESS7UE.xls")));
         QCOMPARE(sheet.size(), 12 + 3);

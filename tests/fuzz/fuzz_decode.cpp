@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char letters[] = "ZDSMACFPT?#E";
     StrandConfig config;
     config.Identifier = "DRUX10_1";
-    config.ModuleStation = data[0] & 0x80;
+    config.moduleStation = data[0] & 0x80;
     StrandStation station(config);
     QStringList events, errors;
     for (int i = 0; i < 32; ++i) {

@@ -39,8 +39,8 @@ private slots:
     {
         TFoAnlagenstatus w;
         QVERIFY(w.FormCreate({"DRUX10_3", "ignored"}));
-        QCOMPARE(w.station()->config().Host, QString("127.0.0.3"));
-        QCOMPARE(w.station()->config().Port, QString("1209"));
+        QCOMPARE(w.station()->config().host, QString("127.0.0.3"));
+        QCOMPARE(w.station()->config().port, QString("1209"));
         QCOMPARE(w.windowTitle(),
                  productInfoLine() + "   ModulMessplatz DRUX10_3 (Sn:5190  IP:127.0.0.3)");
         QCOMPARE(w.size(), QSize(1264, 202));
@@ -67,7 +67,7 @@ private slots:
         LoadConfiguration();
         TFoAnlagenstatus w;
         QVERIFY(w.FormCreate({"DRUX10_1"}));
-        QVERIFY(!w.station()->config().ModuleStation);
+        QVERIFY(!w.station()->config().moduleStation);
         QVERIFY(w.windowTitle().contains("   ScheibenMessplatz DRUX10_1 (Sn:5190  IP:127.0.0.1)"));
         w.close();
     }

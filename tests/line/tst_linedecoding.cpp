@@ -58,7 +58,7 @@ StrandConfig discConfig()
 {
     StrandConfig c;
     c.Identifier = "DRUX10_1";
-    c.ModuleStation = false;
+    c.moduleStation = false;
     return c;
 }
 
@@ -138,7 +138,7 @@ void TestLineDecoding::commandTexts_data()
     QTest::addColumn<QString>("expected");
     const StrandConfig disc = discConfig();
     StrandConfig module = disc;
-    module.ModuleStation = true;
+    module.moduleStation = true;
 
     QTest::newRow("start, example order")
         << startCommand(exampleOrder(), disc, false)
@@ -165,19 +165,19 @@ void TestLineDecoding::commandTexts_data()
     QTest::newRow("parameters, no cooling")
         << parameterCommand(disc, false) << "P0,50,10,30,20,21600;";
     ManualSettings m;
-    m.SetTemperature = 120.0;
-    m.SetVoltage = 1500;
-    m.MaxCurrent = 2.6;
-    m.MaxCurrentTotal = 40;
-    m.Generator = 1;
-    m.VoltageWhenTemperature = true;
-    m.VoltageRamp = true;
-    m.RampValue = 10;
+    m.setTemperature = 120.0;
+    m.setVoltage = 1500;
+    m.maxCurrent = 2.6;
+    m.maxCurrentTotal = 40;
+    m.generator = 1;
+    m.voltageWhenTemperature = true;
+    m.voltageRamp = true;
+    m.rampValue = 10;
     QTest::newRow("manual settings")
         << manualCommand(m, disc, false, true) << "C1200,1500,30,40,1,0,0,1,10,0,0,200,;";
-    m.TemperatureInSteps = true;
-    m.RegulateDutTemperature = true;
-    m.MaxCurrent = 2.5;
+    m.temperatureInSteps = true;
+    m.regulateDutTemperature = true;
+    m.maxCurrent = 2.5;
     QTest::newRow("manual settings, steps, JEDEC")
         << manualCommand(m, disc, true, false) << "C1200,1500,20,40,1,20,100,1,10,1,500,0,;";
     QTest::newRow("clock") << clockCommand(QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)))
@@ -262,24 +262,24 @@ void TestLineDecoding::statusFields()
 {
     const PlantStatus s = PlantStatus::decode(sampleStatusFields().join(","), defaultErrorTexts());
     QCOMPARE(s.PlantClock, QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
-    QCOMPARE(s.ClockText, QString("08:45"));
+    QCOMPARE(s.clockText, QString("08:45"));
     QCOMPARE(s.PlantState, 1);
     QCOMPARE(s.ReportedGenerator, 1);
     QCOMPARE(s.RunState, 1);
     QCOMPARE(s.OrderKey, 17);
     QCOMPARE(s.StoredCount, 5);
     QCOMPARE(s.RemainingHours, 10.0);
-    QCOMPARE(s.RestTemperature, 200);
-    QCOMPARE(s.Regulator[0], 1000);
-    QCOMPARE(s.Measured[9], 1019);
-    QCOMPARE(s.IdrmA[0], 1020);
-    QCOMPARE(s.IdrmB[0], 1030);
-    QCOMPARE(s.IrrmA[0], 1040);
-    QCOMPARE(s.IrrmB[9], 1059);
-    QCOMPARE(s.Sum1, 120);
-    QCOMPARE(s.Sum2, -3);
-    QCOMPARE(s.Udrm, 1280);
-    QCOMPARE(s.Urrm, 1275);
+    QCOMPARE(s.restTemperature, 200);
+    QCOMPARE(s.regulator[0], 1000);
+    QCOMPARE(s.measured[9], 1019);
+    QCOMPARE(s.idrmA[0], 1020);
+    QCOMPARE(s.idrmB[0], 1030);
+    QCOMPARE(s.irrmA[0], 1040);
+    QCOMPARE(s.irrmB[9], 1059);
+    QCOMPARE(s.sum1, 120);
+    QCOMPARE(s.sum2, -3);
+    QCOMPARE(s.udrm, 1280);
+    QCOMPARE(s.urrm, 1275);
 
     QStringList f = sampleStatusFields();
     f[0] = "261211084500"; // six-digit date
@@ -332,7 +332,7 @@ void TestLineDecoding::statusShortAndMalformed()
     QTEST(s.OrderKey, "orderKey");
     QTEST(s.StoredCount, "storedCount");
     if (payload.count(',') < 73)
-        QCOMPARE(s.Urrm, 0);
+        QCOMPARE(s.urrm, 0);
 }
 
 void TestLineDecoding::recordFields()
@@ -340,20 +340,20 @@ void TestLineDecoding::recordFields()
     const QString payload = sampleRecordFields().join(",");
     QVERIFY(MeasurementRecord::isComplete(payload));
     const MeasurementRecord r = MeasurementRecord::decode(payload, 1000, true, defaultEventTexts());
-    QCOMPARE(r.Number, 3);
-    QCOMPARE(r.Stamp, QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
-    QCOMPARE(r.EventText, QString("Speicherzyklus"));
-    QCOMPARE(r.ElapsedHours, 999.0);
+    QCOMPARE(r.number, 3);
+    QCOMPARE(r.stamp, QDateTime(QDate(2026, 12, 11), QTime(8, 45, 0)));
+    QCOMPARE(r.eventText, QString("Speicherzyklus"));
+    QCOMPARE(r.elapsedHours, 999.0);
     QCOMPARE(r.T[0], -0.1);
     QCOMPARE(r.T[9], 6.2);
-    QCOMPARE(r.IdrmA[0], 6.9);
-    QCOMPARE(r.IdrmB[0], 13.9);
-    QCOMPARE(r.IrrmA[0], 20.9);
-    QCOMPARE(r.IrrmB[9], 34.2);
-    QCOMPARE(r.IdrmSum, 15.0);
-    QCOMPARE(r.IrrmSum, 16.0);
-    QCOMPARE(r.Udrm, 1280.0);
-    QCOMPARE(r.Urrm, 1279.0);
+    QCOMPARE(r.idrmA[0], 6.9);
+    QCOMPARE(r.idrmB[0], 13.9);
+    QCOMPARE(r.irrmA[0], 20.9);
+    QCOMPARE(r.irrmB[9], 34.2);
+    QCOMPARE(r.idrmSum, 15.0);
+    QCOMPARE(r.irrmSum, 16.0);
+    QCOMPARE(r.udrm, 1280.0);
+    QCOMPARE(r.urrm, 1279.0);
 }
 
 void TestLineDecoding::recordCompleteness_data()
@@ -459,14 +459,14 @@ void TestLineDecoding::configFirstStart()
     QTemporaryDir dir;
     iniSetFilePath(dir.filePath("TESMARIN.INI"));
     const StrandConfig c = StrandConfig::load("DRUX10_3");
-    QVERIFY(c.ModuleStation);
-    QCOMPARE(c.Host, QString("127.0.0.3"));
-    QCOMPARE(c.Port, QString("1209"));
-    QCOMPARE(c.RestTemperature, 20);
-    QCOMPARE(c.TemperatureStep, 2.0);
-    QCOMPARE(c.FirstStepOffset, 10.0);
-    QCOMPARE(c.SetTemperature, 20.0);
-    QCOMPARE(c.JedecTemperature, 50.0);
+    QVERIFY(c.moduleStation);
+    QCOMPARE(c.host, QString("127.0.0.3"));
+    QCOMPARE(c.port, QString("1209"));
+    QCOMPARE(c.restTemperature, 20);
+    QCOMPARE(c.temperatureStep, 2.0);
+    QCOMPARE(c.firstStepOffset, 10.0);
+    QCOMPARE(c.setTemperature, 20.0);
+    QCOMPARE(c.jedecTemperature, 50.0);
 
     IniOpen();
     QStringList keys;
@@ -528,12 +528,12 @@ void TestLineDecoding::configRules()
     file.close();
     iniSetFilePath(file.fileName());
     const StrandConfig c = StrandConfig::load("DRUX10_1");
-    QTEST(c.ModuleStation, "module");
-    QTEST(c.Generator, "generator");
-    QTEST(c.RestTemperature, "rest");
-    QTEST(c.TemperatureStep, "step");
+    QTEST(c.moduleStation, "module");
+    QTEST(c.generator, "generator");
+    QTEST(c.restTemperature, "rest");
+    QTEST(c.temperatureStep, "step");
     StrandStation station(c);
-    QCOMPARE(station.coolOnStop(), c.RestTemperature > 0);
+    QCOMPARE(station.coolOnStop(), c.restTemperature > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineDecoding)

@@ -1,6 +1,7 @@
 // The strand station over a real socket against the simulated controller: the start command
 // as the controller receives it, status polling, the waiting discipline and its timeout, and
 // replies that arrive split, late or behind stale text.
+#include "changelog.h"
 #include "controller.h"
 #include "linecommands.h"
 #include "strandstation.h"
@@ -17,17 +18,17 @@ private:
     std::unique_ptr<Controller> controller;
     std::unique_ptr<StrandStation> station;
 
-    void Open(int timeoutMs = 5000, int statusFrequency = 200)
+    void open(int timeoutMs = 5000, int statusFrequency = 200)
     {
         controller = std::make_unique<Controller>(7);
         QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
         StrandConfig c;
         c.Identifier = "DRUX10_1";
-        c.ModuleStation = false;
-        c.Host = "127.0.0.1";
-        c.Port = QString::number(controller->port());
-        c.TimeoutMs = timeoutMs;
-        c.StatusFrequency = statusFrequency;
+        c.moduleStation = false;
+        c.host = "127.0.0.1";
+        c.port = QString::number(controller->port());
+        c.timeoutMs = timeoutMs;
+        c.statusFrequency = statusFrequency;
         station = std::make_unique<StrandStation>(c);
         station->setTextTables(defaultEventTexts(), defaultErrorTexts());
         station->connectToController();
@@ -52,7 +53,7 @@ private slots:
 
     void startCommandRunsTheOrder()
     {
-        Open();
+        open();
         TAuftragskopf h;
         h.AUFTRAGKEY = 17;
         h.RESTLAUFZEIT = 10.5;
@@ -75,22 +76,22 @@ private slots:
         QCOMPARE(controller->orderKey(), qint64(17));
         QCOMPARE(controller->remainingSeconds(), qint64(37800));
 
-        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        ChangeLog changes(station.get());
         station->startSupervision();
-        QTRY_COMPARE(applied.count(), 1);
+        QTRY_COMPARE(changes.count(StationChange::LiveValues), 1);
         QCOMPARE(station->RunState(), 1);
         QCOMPARE(station->PlantState(), 1);
         QCOMPARE(station->ReportedGenerator(), 1);
         QCOMPARE(station->header().RESTLAUFZEIT, 10.5);
         QVERIFY(!station->StatusRequested());
         // Idle afterwards: the next poll only after the status interval.
-        QTRY_VERIFY(applied.count() >= 3);
+        QTRY_VERIFY(changes.count(StationChange::LiveValues) >= 3);
         QVERIFY(received().count("Z;") >= 3);
     }
 
     void silentControllerTimesOut()
     {
-        Open(400);
+        open(400);
         controller->setSilent(true);
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->SendCommand(statusCommand());
@@ -116,7 +117,7 @@ private slots:
     void lateSplitAndStaleReplies()
     {
         QFETCH(int, fault);
-        Open(3000);
+        open(3000);
         switch (fault) {
         case 0:
             controller->setReplyDelay(300);
@@ -131,11 +132,11 @@ private slots:
             controller->sendGarbage(QByteArray("\x01\xff#"));
             break;
         }
-        QSignalSpy applied(station.get(), &StrandStation::statusApplied);
+        ChangeLog changes(station.get());
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->SendCommand(statusCommand());
         station->SendCommand(stopNowCommand()); // waits for the status reply first
-        QCOMPARE(applied.count(), 1);
+        QCOMPARE(changes.count(StationChange::LiveValues), 1);
         QTRY_VERIFY(!station->ReplyPending());
         QCOMPARE(panel.count(), 0);
         QVERIFY(station->StatusRequested());
@@ -144,7 +145,7 @@ private slots:
 
     void refusedCommandReported()
     {
-        Open();
+        open();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         controller->forceReply("?");
         station->SendCommand(statusCommand());
@@ -154,7 +155,7 @@ private slots:
 
     void noCommandWithoutConnection()
     {
-        Open();
+        open();
         controller->close();
         QTRY_VERIFY(!station->isConnected());
         station->SendCommand(statusCommand());
@@ -186,15 +187,15 @@ private slots:
         }
         StrandConfig c;
         c.Identifier = "DRUX10_1";
-        c.Host = "127.0.0.1";
-        c.Port = port.isEmpty() ? QString::number(free) : port;
+        c.host = "127.0.0.1";
+        c.port = port.isEmpty() ? QString::number(free) : port;
         station = std::make_unique<StrandStation>(c);
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->connectToController();
         station->startSupervision();
         QTRY_COMPARE(panel.count(), 1);
         QCOMPARE(panel[0].at(0).toString(),
-                 "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " + c.Port + "<BR>" + reason);
+                 "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " + c.port + "<BR>" + reason);
         QTRY_VERIFY_WITH_TIMEOUT(station->connectAttempts() >= 2, 10000);
         QTest::qWait(200);
         QCOMPARE(panel.count(), 1);
@@ -207,7 +208,7 @@ private slots:
         controller.reset();
         QTRY_COMPARE(panel.count(), 2);
         QCOMPARE(panel[1].at(0).toString(), "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " +
-                                                c.Port + "<BR>Verbindung von der Anlage beendet");
+                                                c.port + "<BR>Verbindung von der Anlage beendet");
     }
 };
 

@@ -1,6 +1,7 @@
 // Measurement recording end to end: the strand station against the simulated controller over
 // a real socket and a per-test Firebird database. Stored rows are read back with isql-fb and
 // compared field by field with what the controller sent.
+#include "changelog.h"
 #include "controller.h"
 #include "datamodulestore.h"
 #include "linecommands.h"
@@ -139,11 +140,11 @@ private:
     {
         StrandConfig c;
         c.Identifier = "DRUX10_2";
-        c.ModuleStation = true;
-        c.Host = "127.0.0.1";
-        c.Port = QString::number(port);
-        c.TimeoutMs = 1000;
-        c.StatusFrequency = 300;
+        c.moduleStation = true;
+        c.host = "127.0.0.1";
+        c.port = QString::number(port);
+        c.timeoutMs = 1000;
+        c.statusFrequency = 300;
         station = std::make_unique<StrandStation>(c);
         station->setTextTables(EventTexts(), ErrorTexts());
         station->setStore(store.get());
@@ -203,12 +204,12 @@ private slots:
         createOrder();
         StartOrder();
         advanceToRecords(3);
-        QSignalSpy stored(station.get(), &StrandStation::recordStored);
+        ChangeLog stored(station.get());
         station->startSupervision();
         QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
         QTest::qWait(600); // further ticks and polls bring no further fetch
         QCOMPARE(recordCommands(), (QStringList{"D1", "D2", "D3"}));
-        QCOMPARE(stored.count(), 3);
+        QCOMPARE(stored.count(StationChange::RecordStored), 3);
 
         // More records while the order runs, fetched by the polls.
         advanceToRecords(12);
@@ -389,6 +390,54 @@ private slots:
         QCOMPARE(order["ANZAHLDATENSAETZE"].toInt(), 5);
     }
 
+    // A record reply that cannot be read whole is asked for again a few times, then stored as
+    // read and reported; the records after it arrive. One of another number is never stored.
+    void malformedRecordDoesNotBlock_data()
+    {
+        QTest::addColumn<int>("field"); // 1-based; 59 appends a field
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("59 fields") << 59 << "0" << true;
+        QTest::newRow("blank field") << 10 << "" << true;
+        QTest::newRow("12.5") << 10 << "12.5" << true;
+        QTest::newRow("record number 0") << 1 << "0" << true;
+        QTest::newRow("another record") << 1 << "2" << false;
+    }
+
+    void malformedRecordDoesNotBlock()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(bool, stored);
+        createOrder();
+        StartOrder();
+        advanceToRecords(2);
+        QByteArray good = controller->recordReply(1);
+        QStringList fields = QString::fromLatin1(good.mid(1, good.size() - 2)).split(',');
+        if (field > fields.size())
+            fields << value;
+        else
+            fields[field - 1] = value;
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        for (int ask = 1; ask <= StrandStation::MalformedRecordAsks + 1; ++ask) {
+            const int before = station->header().ANZAHLDATENSAETZE;
+            if (before == 1)
+                break;
+            controller->forceReply(fields.join(',').toLatin1());
+            station->SendCommand(recordCommand(before + 1));
+            QTRY_VERIFY(!station->ReplyPending());
+            QCOMPARE(storedRows(), stored && ask == StrandStation::MalformedRecordAsks ? 1 : 0);
+        }
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, stored ? 1 : 0);
+        if (!stored)
+            return;
+        QVERIFY(panel.last().at(0).toString().startsWith("Datensatz 1 fehlerhaft"));
+        QCOMPARE(select("SELECT SATZNR FROM MESSDATEN").value(0)["SATZNR"], QString("1"));
+        station->SendCommand(recordCommand(2));
+        QTRY_COMPARE(storedRows(), 2);
+        QCOMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 2);
+    }
+
     void signOffFetchBounded_data()
     {
         QTest::addColumn<QString>("fault");
@@ -420,7 +469,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!station->fetchRemainingRecords());
-        QVERIFY(t.elapsed() < 4 * station->config().TimeoutMs);
+        QVERIFY(t.elapsed() < 4 * station->config().timeoutMs);
         QTEST(panel.last().at(0).toString(), "message");
         QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }

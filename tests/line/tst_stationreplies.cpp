@@ -1,6 +1,8 @@
 // The strand station's handling of replies as they arrive, without a controller: split,
 // stale and error replies, the list-separator rule, the status rules that set OrderChanged,
 // ClockDrift, RecordsPending and "Kühlen bei STOP".
+#include "changelog.h"
+#include "statusview.h"
 #include "strandstation.h"
 #include "testtexts.h"
 #include "vxlib_str.h"
@@ -31,7 +33,7 @@ StrandConfig config()
 {
     StrandConfig c;
     c.Identifier = "DRUX10_1";
-    c.ModuleStation = false;
+    c.moduleStation = false;
     return c;
 }
 } // namespace
@@ -42,7 +44,8 @@ class TestStationReplies : public QObject
 private:
     std::unique_ptr<StrandStation> station;
     std::unique_ptr<QSignalSpy> panel;
-    std::unique_ptr<QSignalSpy> applied;
+    std::unique_ptr<ChangeLog> changes;
+    int applied() const { return changes->count(StationChange::LiveValues); }
 
     void feed(const QString& command, const QString& text)
     {
@@ -56,7 +59,7 @@ private slots:
         station = std::make_unique<StrandStation>(config());
         station->setTextTables(defaultEventTexts(), defaultErrorTexts());
         panel = std::make_unique<QSignalSpy>(station.get(), &StrandStation::errorPanelRequested);
-        applied = std::make_unique<QSignalSpy>(station.get(), &StrandStation::statusApplied);
+        changes = std::make_unique<ChangeLog>(station.get());
         setListSeparator(',');
     }
 
@@ -65,13 +68,27 @@ private slots:
         const QString reply = statusReply(1, 0, 5, 3600);
         const int cut = reply.indexOf("1205") + 2; // in the middle of a number
         feed("Z;", reply.left(cut));
-        QCOMPARE(applied->count(), 0);
+        QCOMPARE(applied(), 0);
         QVERIFY(station->ReplyPending());
         station->acceptReceived(reply.mid(cut).toLatin1());
-        QCOMPARE(applied->count(), 1);
+        QCOMPARE(applied(), 1);
         QVERIFY(!station->ReplyPending());
         QCOMPARE(station->RunState(), 1);
         QVERIFY(station->ReceiveBuffer().isEmpty());
+    }
+
+    // One report carries everything a status reply changed, so the window draws it once.
+    void statusReplyReportedOnce()
+    {
+        feed("Z;", statusReply(2, 0, 0, 0));
+        QCOMPARE(changes->changes.size(), 1);
+        const StationChange& c = changes->changes.first();
+        for (unsigned part : {StationChange::LiveValues, StationChange::StatusLabel,
+                              StationChange::Enabling, StationChange::OrderDisplay})
+            QVERIFY(c.has(part));
+        QCOMPARE(c.status.RunState, 2);
+        QCOMPARE(c.runStateText, StatusView::runStateText(2));
+        QVERIFY(!c.orderShown);
     }
 
     void staleTextDropped_data()
@@ -86,7 +103,7 @@ private slots:
     {
         QFETCH(QString, prefix);
         feed("Z;", prefix + statusReply(2, 0, 0, 0));
-        QCOMPARE(applied->count(), 1);
+        QCOMPARE(applied(), 1);
         QCOMPARE(station->RunState(), 2);
         QVERIFY(station->ReceiveBuffer().isEmpty());
     }
@@ -96,21 +113,19 @@ private slots:
         feed("Z;", statusReply(2, 0, 0, 0));
         feed("Z;", "Z?#");
         QCOMPARE(panel->last().at(0).toString(), QString("Befehl Z unbekannt"));
-        QCOMPARE(applied->count(), 1);
+        QCOMPARE(applied(), 1);
         QCOMPARE(station->RunState(), 2);
         QVERIFY(!station->ReplyPending());
     }
 
     void errorReplyToRecordStoresNothing()
     {
-        QSignalSpy stored(station.get(), &StrandStation::recordStored);
-        QSignalSpy hint(station.get(), &StrandStation::statusHintChanged);
         feed("D3;", "DE7#");
         QCOMPARE(panel->last().at(0).toString(),
                  QString("Abschaltung wegen Summenstromüberschreitung"));
-        QCOMPARE(hint.last().at(0).toString(),
+        QCOMPARE(changes->with(StationChange::StatusHint).last().statusHint,
                  QString("Abschaltung wegen Summenstromüberschreitung"));
-        QCOMPARE(stored.count(), 0);
+        QCOMPARE(changes->count(StationChange::RecordStored), 0);
         QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }
 
@@ -155,9 +170,8 @@ private slots:
 
     void malformedRecordNotStored()
     {
-        QSignalSpy stored(station.get(), &StrandStation::recordStored);
         feed("D1;", "D1,20261211084500,11,3600,12#");
-        QCOMPARE(stored.count(), 0);
+        QCOMPARE(changes->count(StationChange::RecordStored), 0);
         QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
         QCOMPARE(panel->count(), 1);
     }

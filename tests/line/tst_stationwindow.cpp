@@ -5,6 +5,7 @@
 #include "runcontrol.h"
 #include "statusview.h"
 #include "vxlib_str.h"
+#include "udmkelm.h"
 #include "windowfixture.h"
 
 #include <QDoubleSpinBox>
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 
 class TestStationWindow : public QObject
 {
@@ -131,7 +133,7 @@ private slots:
     void liveStatusInTheWindow()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         QCOMPARE(f.label()->text(), QString("Standby"));
         QCOMPARE(f.labelColour(), QColor(192, 192, 192));
         QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
@@ -161,7 +163,7 @@ private slots:
     void errorPanelShownForTwoSeconds()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         auto* panel = f.get<QFrame>("PnFehler");
         QVERIFY(!panel->isVisible());
         f.controller->forceReply("?");
@@ -191,7 +193,7 @@ private slots:
         QFETCH(bool, set);
         f.prepare("DRUX10_1", false);
         f.controller->setClockDrift(drift);
-        f.Open();
+        f.open();
         const int seen = f.statuses;
         QTRY_VERIFY(f.statuses >= seen + 3);
         const QStringList clock = f.received().filter(QRegularExpression("^T"));
@@ -205,7 +207,7 @@ private slots:
     void enablingFollowsRunStateAndConnection()
     {
         f.prepare("DRUX10_3", true);
-        f.Open();
+        f.open();
         auto enabled = [this](const char* name) { return f.get<QWidget>(name)->isEnabled(); };
         QVERIFY(enabled("LookupAuftrag") && enabled("Btn_StartAuftrag") &&
                 enabled("Btn_Einstellen") && enabled("EdTemp") && enabled("EdGenkonfig"));
@@ -246,10 +248,39 @@ private slots:
         QVERIFY(enabled("Btn_Fortsetzen"));
     }
 
+    // A status reply redraws the enabling once, not once for each thing it changed.
+    void enablingRefreshedOncePerStatusReply()
+    {
+        f.prepare("DRUX10_3", true);
+        f.open();
+        f.station()->stopSupervision(); // no ticks: only the replies count
+        f.settle();
+        QSignalSpy refreshed(f.window.get(), &TFoAnlagenstatus::enablingRefreshed);
+        for (int replies = 1; replies <= 3; ++replies) {
+            f.station()->SendCommand("Z;");
+            f.settle();
+            QCOMPARE(refreshed.count(), replies);
+        }
+        QCOMPARE(f.field("EdStatus")->text(), QString("inaktiv"));
+    }
+
+    // The "Status" field shows every run-state text whole.
+    void statusFieldShowsWholeText()
+    {
+        f.prepare("DRUX10_1", false);
+        f.open();
+        QLineEdit* field = f.field("EdStatus");
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        // QLineEdit keeps 2 pixels of its own on each side inside the frame.
+        const int room = field->contentsRect().width() - 2 * frame - 4;
+        for (const QString& text : StrandRunStates())
+            QVERIFY2(field->fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
+    }
+
     void manualSettingsAndStopArea()
     {
         f.prepare("DRUX10_3", true);
-        f.Open();
+        f.open();
         auto* gen = f.get<QComboBox>("EdGenkonfig");
         gen->setCurrentIndex(2);
         QCOMPARE(f.notices, QStringList{"Generatorkonfiguration \"pos. Halbwelle\"<br>wird auf "
@@ -313,7 +344,7 @@ private slots:
 
         // The next start shows the stored values.
         f.window->close();
-        f.Open();
+        f.open();
         QCOMPARE(f.get<QDoubleSpinBox>("EdTemp")->value(), 120.0);
         QCOMPARE(f.get<QSpinBox>("EdSpannung")->value(), 1500);
         QCOMPARE(f.get<QDoubleSpinBox>("EdImax")->value(), 3.0);
@@ -323,7 +354,7 @@ private slots:
     void settingsRefusedWhileBusy()
     {
         f.prepare("DRUX10_1", false);
-        f.Open();
+        f.open();
         runForeignOrder();
         f.settle();
         f.controller->clearReceivedCommands();

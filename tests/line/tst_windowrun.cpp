@@ -93,13 +93,13 @@ private:
     }
 
     // The window, then the data module, as the program starts them.
-    void Open(const QString& id, bool module, const QString& database = QString())
+    void open(const QString& id, bool module, const QString& database = QString())
     {
         f.prepare(id, module, quint64(QTest::currentTestFunction()[0]));
         IniWriteString("PATH", "KELM412DB", database.isEmpty() ? db->path() : database);
         IniClose();
         LoadConfiguration();
-        f.Open();
+        f.open();
         dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
         store = std::make_unique<DataModuleStore>(*dm);
         f.window->setStore(store.get());
@@ -193,7 +193,7 @@ private slots:
         o.elements = elements;
         o.generator = generator;
         insert(o);
-        Open(module ? "DRUX10_3" : "DRUX10_1", module);
+        open(module ? "DRUX10_3" : "DRUX10_1", module);
         f.panel.clear();
         // The picker lists the orders from the database.
         QVERIFY(f.get<QComboBox>("LookupAuftrag")->findText(o.number) >= 0);
@@ -235,7 +235,7 @@ private slots:
         o.number = QString("RT%1").arg(++n);
         o.state = state;
         o.remaining = 500;
-        Open("DRUX10_1", false);
+        open("DRUX10_1", false);
         // Created while the window runs: a click on the picker reads the list again.
         insert(o);
         QCOMPARE(f.get<QComboBox>("LookupAuftrag")->findText(o.number), -1);
@@ -256,7 +256,7 @@ private slots:
         o.number = "COOL";
         o.cool = 1;
         insert(o);
-        Open("DRUX10_1", false);
+        open("DRUX10_1", false);
         f.pick(o.number);
         QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked());
         const int polls = f.statuses;
@@ -277,7 +277,7 @@ private slots:
     void endToEndSignedOffByUser()
     {
         insert({"E2E"});
-        Open("DRUX10_3", true);
+        open("DRUX10_3", true);
         startPicked("E2E");
         f.controller->setAcceleration(1200);
         QTRY_VERIFY_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE >= 4, 15000);
@@ -345,7 +345,7 @@ private slots:
         o.firstMinutes = 10;
         o.remaining = 3;
         insert(o);
-        Open("DRUX10_1", false);
+        open("DRUX10_1", false);
         startPicked("RUNOUT");
         f.controller->setAcceleration(3600);
         QTRY_COMPARE_WITH_TIMEOUT(state("RUNOUT"), QString("Beendet Anlage"), 20000);
@@ -381,7 +381,7 @@ private slots:
         o.firstMinutes = 10;
         o.remaining = 4;
         insert(o);
-        Open("DRUX10_3", true);
+        open("DRUX10_3", true);
         startPicked(o.number);
         f.controller->setAcceleration(1200);
         QTRY_VERIFY_WITH_TIMEOUT(f.station()->header().ANZAHLDATENSAETZE >= 2, 10000);
@@ -424,7 +424,7 @@ private slots:
     {
         insert({"NODB"});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
-        Open("DRUX10_1", false, "/nonexistent/dir/none.fdb");
+        open("DRUX10_1", false, "/nonexistent/dir/none.fdb");
         QVERIFY(!dm->connected());
         QCOMPARE(f.get<QComboBox>("LookupAuftrag")->count(), 0);
         f.panel.clear();

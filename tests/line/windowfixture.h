@@ -24,7 +24,7 @@ struct WindowFixture {
     QStringList panel;   // error panel messages in order
     QStringList notices; // ShowNotice texts
 
-    // Writes the strand's section; further keys may follow before Open().
+    // Writes the strand's section; further keys may follow before open().
     void prepare(const QString& id, bool module, quint64 seed = 5)
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -41,14 +41,17 @@ struct WindowFixture {
         notify().showNotice = [this](const QString& t) { notices << t; };
     }
 
-    void Open()
+    void open()
     {
         statuses = 0;
         window = std::make_unique<TFoAnlagenstatus>();
         QVERIFY(window->FormCreate({identifier}));
         QObject::connect(station(), &StrandStation::errorPanelRequested,
                          [this](const QString& m) { panel << m; });
-        QObject::connect(station(), &StrandStation::statusApplied, [this] { ++statuses; });
+        QObject::connect(station(), &StrandStation::changed, [this](const StationChange& c) {
+            if (c.has(StationChange::LiveValues))
+                ++statuses;
+        });
         window->show();
         QTRY_VERIFY(station()->isConnected());
         QTRY_VERIFY(statuses > 0);

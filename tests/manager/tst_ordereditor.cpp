@@ -101,7 +101,7 @@ class TestOrderEditor : public QObject
                        .arg(total)
                        .arg(strand));
     }
-    void Open()
+    void open()
     {
         m_w.reset(new TFoVorgabenMessreihe(*m_dm));
         m_w->show();
@@ -152,7 +152,7 @@ private slots:
 
     void newOrderDefaults()
     {
-        Open();
+        open();
         // Even an empty list shows its columns in order, without the path.
         QCOMPARE(m_w->orderList()->horizontalHeader()->visualIndex(listColumn("Mess-Nr.")), 0);
         QCOMPARE(m_w->orderList()->horizontalHeader()->visualIndex(listColumn("Testbeginn")), 3);
@@ -196,7 +196,7 @@ private slots:
     void copyOfFinishedOrder()
     {
         addOrder("M01012025", "Beendet User", 500);
-        Open();
+        open();
         run(Command::Copy);
         QCOMPARE(field("MESSNR").toString(), QStringLiteral("M01012025-Neu"));
         QCOMPARE(field("STATUS").toString(), QStringLiteral("Angelegt"));
@@ -237,7 +237,7 @@ private slots:
         QFETCH(QString, configuration);
         QFETCH(bool, accepted);
         addOrder("M1", "Angelegt", 100, strand);
-        Open();
+        open();
         pick("GENERATORKONFIG", configuration);
         QCOMPARE(field("GENERATORKONFIG").toString(),
                  accepted ? configuration : QStringLiteral("Vollwelle"));
@@ -255,7 +255,7 @@ private slots:
     void strandChangeIsChecked()
     {
         addOrder("M1", "Angelegt", 100, "DRUX10_3");
-        Open();
+        open();
         pick("GENERATORKONFIG", "neg. DC geglättet");
         QVERIFY(m_notices.isEmpty());
         pick("STRANG", "DRUX10_1");
@@ -271,7 +271,7 @@ private slots:
     void numericFieldsClamp()
     {
         addOrder("M1", "Freigegeben");
-        Open();
+        open();
         type("DAUER_GESAMT_STD", "3000");
         QCOMPARE(field("DAUER_GESAMT_STD").toInt(), 2000);
         QCOMPARE(field("RESTLAUFZEIT").toDouble(), 2000.0); // follows the total duration
@@ -317,7 +317,7 @@ private slots:
                                   "(%1, CURRENT_TIMESTAMP, 1); INSERT INTO MESSDATEN (AUFTRAGKEY, "
                                   "ZEITPUNKT, SATZNR) VALUES (%1, CURRENT_TIMESTAMP, 2); COMMIT;")
                        .arg(key));
-        Open();
+        open();
         QCOMPARE(field("MESSNR").toString(), QStringLiteral("M1"));
         m_deleteAnswer = yes;
         run(Command::Delete);
@@ -329,7 +329,7 @@ private slots:
     void runningOrderIsReadOnly()
     {
         addOrder("M1", "Versuch läuft");
-        Open();
+        open();
         QVERIFY(!m_w->commandAction(Command::Delete)->isVisible());
         type("BAUELEMENT", "Anders");
         control<QCheckBox>("TEMP_KORREKTUR")->click();
@@ -350,7 +350,7 @@ private slots:
     void rampAndJedecBoxes()
     {
         addOrder("M1", "Angelegt");
-        Open();
+        open();
         QVERIFY(!control<NumberEdit>("SPANNUNGSRAMPE_V_S")->isEnabled());
         QVERIFY(!control<NumberEdit>("ABSCHALT_TEMP")->isEnabled());
         control<QCheckBox>("SPANNUNGSRAMPE")->click();
@@ -369,7 +369,7 @@ private slots:
     void closePostsAndCancelDiscards()
     {
         addOrder("M1", "Angelegt");
-        Open();
+        open();
         type("PELLET", "Diode");
         run(Command::Cancel);
         QVERIFY(field("PELLET").isNull());
@@ -383,7 +383,7 @@ private slots:
     void badInput()
     {
         addOrder("M1", "Angelegt");
-        Open();
+        open();
         // A long comment is cut at the column width, never refused half-way.
         run(Command::Edit);
         control<QPlainTextEdit>("KOMMENTAR")->setPlainText(QString(2500, QChar(0xe4)));
@@ -433,7 +433,7 @@ private slots:
         addOrder("M2", "Angelegt");
         m_db->isql("UPDATE AUFTRAEGE SET U_AUFDRUCK = 1600, PROZ_AUFDRUCK = 80, I_RM_MAX = 50, "
                    "R_THJC = 0.1, T_VJ = 125, PELLET = 'diode'; COMMIT;");
-        Open();
+        open();
         run(Command::Next);
         QCOMPARE(field("MESSNR").toString(), QStringLiteral("M2"));
         QVERIFY(field("U_S").isNull()); // browsing computes nothing
@@ -683,7 +683,7 @@ private slots:
         addOrder("B2", "Angelegt", 300);
         addOrder("A1", "Freigegeben", 1000);
         addOrder("C3", "Angelegt", 20);
-        Open();
+        open();
         QTableView* list = m_w->orderList();
         QHeaderView* h = list->horizontalHeader();
         auto* m = list->model();

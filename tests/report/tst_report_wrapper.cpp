@@ -1,5 +1,6 @@
 // The report wrapper through its entry points and the report buttons, with a real database,
 // the real configuration store and registry, and recorded preview/designer windows.
+#include "dbreportdataset.h"
 #include "reportbuttons.h"
 #include "testdatabase.h"
 #include "udmkelm.h"
@@ -82,7 +83,7 @@ private slots:
                     "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, ZEIT_STD, I_DRM_07B) "
                     "SELECT AUFTRAGKEY, CURRENT_TIMESTAMP, 2, 1.0, 13.75 FROM AUFTRAEGE; COMMIT;");
         dm = std::make_unique<TDMKELM>(KelmProgram::Evaluation);
-        QVERIFY2(dm->Connected(), qPrintable(errors.join('\n')));
+        QVERIFY2(dm->connected(), qPrintable(errors.join('\n')));
         QVERIFY(dm->FindOrderByNumber("D1-4711", order));
     }
 
@@ -146,13 +147,13 @@ private slots:
     {
         QFETCH(bool, auftraegeOpen);
         QFETCH(bool, messdatenOpen);
-        dm->Auftraege.close();
-        dm->Messdaten.close();
-        dm->Messdaten.setParam("Auftragkey", order.AUFTRAGKEY);
+        dm->Auftraege().close();
+        dm->Messdaten().close();
+        dm->Messdaten().setParam("Auftragkey", order.AUFTRAGKEY);
         if (auftraegeOpen)
-            dm->Auftraege.open();
+            dm->Auftraege().open();
         if (messdatenOpen)
-            dm->Messdaten.open();
+            dm->Messdaten().open();
         // The report reads all four datasets by their user names.
         writeTemplate("Uebersicht_a.fr3",
                       title("A=[Auftraege.\"MESSNR\"] M=[Max(Messdaten.\"I_DRM_07B\")] P=[PrintAuftrag.\"MESSNR\"] "
@@ -162,10 +163,10 @@ private slots:
         QCOMPARE(previews.size(), 1);
         const QString value = QString("13") + decimalSeparator() + "75";
         QVERIFY2(previews[0].contains(QString("A=D1-4711 M=%1 P=D1-4711 S=%1 D1-4711").arg(value)), qPrintable(previews[0]));
-        QCOMPARE(dm->Auftraege.isOpen(), auftraegeOpen);
-        QCOMPARE(dm->Messdaten.isOpen(), messdatenOpen);
-        QVERIFY(!dm->PrintAuftrag.isOpen());
-        QVERIFY(!dm->PrintMessdaten.isOpen());
+        QCOMPARE(dm->Auftraege().isOpen(), auftraegeOpen);
+        QCOMPARE(dm->Messdaten().isOpen(), messdatenOpen);
+        QVERIFY(!dm->PrintAuftrag().isOpen());
+        QVERIFY(!dm->PrintMessdaten().isOpen());
         const auto& vars = TVxFr4::instance().context();
         QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".AktAuftrag")].value, QString("'D1-4711'"));
         QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".UMax")].value, QString("3100"));
@@ -205,6 +206,23 @@ private slots:
         QVERIFY2(previews[0].endsWith("|nein ja False True"), qPrintable(previews[0]));
     }
 
+    void reportDatasetListsRowsNotReadYet()
+    {
+        // The order list reads its rows as a grid needs them; a report lists all of them.
+        QString sql;
+        for (int i = 1; i <= 150; ++i)
+            sql += QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('R%1');").arg(i, 3, 10, QChar('0'));
+        runIsql(AppPath() + "/Data/kelm412V2.fdb", sql + "COMMIT;");
+        dm->refreshOrders();
+        Dataset& orders = dm->Auftraege();
+        orders.close();
+        orders.open();
+        QVERIFY(orders.canFetchMore());
+        DbReportDataset report(orders);
+        QCOMPARE(report.rowCount(), 151);
+        QCOMPARE(report.value(150, orders.fieldIndex("MESSNR")).toString(), QStringLiteral("R150"));
+    }
+
     void missingTemplate()
     {
         QFile::remove(standardPath("Reportspath") + "/Detail.fr3");
@@ -225,7 +243,7 @@ private slots:
         QCOMPARE(designed.pages[0].height(), 297.0);
         QCOMPARE(designed.pages[0].marginLeft, 10.0);
         QVERIFY(designed.pages[0].bands.isEmpty());
-        QVERIFY(!dm->PrintAuftrag.isOpen() && !dm->PrintMessdaten.isOpen());
+        QVERIFY(!dm->PrintAuftrag().isOpen() && !dm->PrintMessdaten().isOpen());
     }
 
     void otherExtensionMeansTheFr3File()
@@ -254,7 +272,7 @@ private slots:
         QVERIFY(errors[0].contains("keine Vorlage dieses Reportprogramms"));
         QCOMPARE(previews.size(), 1);
         QVERIFY(previews[0].contains("keine Vorlage dieses Reportprogramms"));
-        QVERIFY(!dm->PrintAuftrag.isOpen() && !dm->PrintMessdaten.isOpen());
+        QVERIFY(!dm->PrintAuftrag().isOpen() && !dm->PrintMessdaten().isOpen());
         writeTemplate("Detail.fr3", title("wieder gut [KELMEVAL.Title]"));
         QVERIFY(ReportButtons::detailPreview(*dm, order, "02A", {}));
         QVERIFY(previews[1].endsWith("|wieder gut Prüfling 02A"));

@@ -4,7 +4,17 @@
 #include "dberror.h"
 
 QStringList DbReportDataset::fieldNames() const { return m_dataset.fieldNames(); }
-int DbReportDataset::rowCount() const { return m_dataset.isOpen() ? m_dataset.recordCount() : 0; }
+int DbReportDataset::rowCount() const
+{
+    if (!m_dataset.isOpen())
+        return 0;
+    // A report lists every row, not only those that a grid has read so far.
+    try {
+        m_dataset.fetchAll();
+    } catch (const DbError&) {
+    }
+    return m_dataset.recordCount();
+}
 QVariant DbReportDataset::value(int row, int field) const { return m_dataset.valueAt(row, field); }
 bool DbReportDataset::isOpen() const { return m_dataset.isOpen(); }
 

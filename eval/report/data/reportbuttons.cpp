@@ -24,7 +24,7 @@ void setAxes(const ChartMaxima& chart, bool withX)
 
 void closePrintDatasets(TDMKELM& dm)
 {
-    for (Dataset* ds : {&dm.PrintAuftrag, &dm.PrintMessdaten}) {
+    for (Dataset* ds : {&dm.PrintAuftrag(), &dm.PrintMessdaten()}) {
         try {
             ds->close();
         } catch (...) {
@@ -61,10 +61,10 @@ void ReportButtons::registerDataModule(TDMKELM& dm)
     if (registered == &dm)
         return;
     registered = &dm;
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege), "Auftraege");
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten), "Messdaten");
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag), "PrintAuftrag");
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege()), "Auftraege");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten()), "Messdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag()), "PrintAuftrag");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()), "PrintMessdaten");
 }
 
 QString ReportButtons::overviewTemplate(const TAuftragskopf& order)
@@ -82,9 +82,9 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
     registerDataModule(dm);
     bool result = false;
     try {
-        dm.PrintAuftrag.setParam("Auftragkey", order.AUFTRAGKEY);
-        dm.PrintMessdaten.setParam("Auftragkey", order.AUFTRAGKEY);
-        dm.PrintAuftrag.open();
+        dm.PrintAuftrag().setParam("Auftragkey", order.AUFTRAGKEY);
+        dm.PrintMessdaten().setParam("Auftragkey", order.AUFTRAGKEY);
+        dm.PrintAuftrag().open();
         // The records reach the report as the order's column arrays: the same rows in SATZNR
         // order, without a row of variants per record, so a long order fits in memory.
         auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
@@ -100,7 +100,7 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
     }
     closePrintDatasets(dm);
     // The arrays are let go with the report.
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten), "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()), "PrintMessdaten");
     return result;
 }
 

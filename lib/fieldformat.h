@@ -1,6 +1,6 @@
 #pragma once
-// Display formats of the order list and the detail fields, written the way the order
-// tables name them: up to three sections "positive;negative;zero", "0" and "#" digit
+// The suite's display formats (order list and fields, evaluation headers, axes and raw data),
+// written the way the order tables name them: up to three sections "positive;negative;zero", "0" and "#" digit
 // places, "." for the decimal separator, "," for grouping (never shown: the suite
 // formats numbers without thousands separators) and literal text around the number.
 #include <QString>
