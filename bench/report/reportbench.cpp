@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <qcustomplot.h>
 
-namespace {
+namespace
+{
 long peakRssKb()
 {
     QFile f("/proc/self/status");
@@ -64,7 +65,8 @@ int floor(int records, const QString& pdf)
     const QVector<double> keys = column("ZEIT_STD");
     const double k = 1200 / 25.4;
     for (int i = 0; i < 20; ++i) {
-        const QString label = QString("%1%2").arg(i / 2 + 1, 2, 10, QChar('0')).arg(i % 2 ? 'B' : 'A');
+        const QString label =
+            QString("%1%2").arg(i / 2 + 1, 2, 10, QChar('0')).arg(i % 2 ? 'B' : 'A');
         QCustomPlot plot;
         const int w = int(47 * 96 / 25.4), h = int(50 * 96 / 25.4);
         plot.setGeometry(0, 0, w, h);

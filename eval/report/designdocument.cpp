@@ -155,7 +155,8 @@ void DesignDocument::clampObject(int b, ReportObject& o) const
     o.width = qBound(0.0, o.width, width);
     o.height = qMax(0.0, o.height);
     o.left = qBound(0.0, o.left, qMax(0.0, width - o.width));
-    o.top = qBound(0.0, o.top, qMax(0.0, page().bands[b].height - qMin(o.height, page().bands[b].height)));
+    o.top = qBound(0.0, o.top,
+                   qMax(0.0, page().bands[b].height - qMin(o.height, page().bands[b].height)));
 }
 
 int DesignDocument::addPage()
@@ -198,11 +199,16 @@ int DesignDocument::addBand(ReportBandKind kind, const QString& dataset)
     // Title and header go to the top, footer and summary to the end, data in between.
     auto rank = [](ReportBandKind k) {
         switch (k) {
-        case ReportBandKind::ReportTitle: return 0;
-        case ReportBandKind::PageHeader: return 1;
-        case ReportBandKind::ReportSummary: return 3;
-        case ReportBandKind::PageFooter: return 4;
-        default: return 2;
+        case ReportBandKind::ReportTitle:
+            return 0;
+        case ReportBandKind::PageHeader:
+            return 1;
+        case ReportBandKind::ReportSummary:
+            return 3;
+        case ReportBandKind::PageFooter:
+            return 4;
+        default:
+            return 2;
         }
     };
     auto& bands = m_tmpl.pages[m_page].bands;
@@ -274,7 +280,8 @@ ObjectRef DesignDocument::addObject(int b, ReportObjectKind kind, const QRectF& 
         o.chart.dataset = QStringLiteral("PrintMessdaten");
         o.chart.bottom.title = QStringLiteral("h");
         o.chart.left.title = QStringLiteral("mA");
-        o.chart.series.append({QStringLiteral("i D"), QStringLiteral("ZEIT_STD"), QStringLiteral("I_DRM_01A"), QString(), Qt::blue});
+        o.chart.series.append({QStringLiteral("i D"), QStringLiteral("ZEIT_STD"),
+                               QStringLiteral("I_DRM_01A"), QString(), Qt::blue});
     }
     auto& objects = band(b).objects;
     o.name = objectKindName(kind) + QString::number(objects.size() + 1);
@@ -388,8 +395,8 @@ QVector<ObjectRef> DesignDocument::paste(const QString& clip, int b)
 {
     ReportTemplate t;
     QString error;
-    if (b < 0 || b >= page().bands.size() || !TemplateXml::parse(clip.toUtf8(), t, error) || t.pages.isEmpty()
-        || t.pages[0].bands.isEmpty())
+    if (b < 0 || b >= page().bands.size() || !TemplateXml::parse(clip.toUtf8(), t, error) ||
+        t.pages.isEmpty() || t.pages[0].bands.isEmpty())
         return {};
     begin();
     QVector<ObjectRef> added;
@@ -417,12 +424,24 @@ void DesignDocument::alignSelection(Align align)
         ReportObject* o = objectPtr(r);
         const double offset = bandTop(r.band);
         switch (align) {
-        case Align::Left: o->left = first.left; break;
-        case Align::Right: o->left = first.left + first.width - o->width; break;
-        case Align::HCenter: o->left = first.left + (first.width - o->width) / 2; break;
-        case Align::Top: o->top = firstTop - offset; break;
-        case Align::Bottom: o->top = firstTop + first.height - o->height - offset; break;
-        case Align::VCenter: o->top = firstTop + (first.height - o->height) / 2 - offset; break;
+        case Align::Left:
+            o->left = first.left;
+            break;
+        case Align::Right:
+            o->left = first.left + first.width - o->width;
+            break;
+        case Align::HCenter:
+            o->left = first.left + (first.width - o->width) / 2;
+            break;
+        case Align::Top:
+            o->top = firstTop - offset;
+            break;
+        case Align::Bottom:
+            o->top = firstTop + first.height - o->height - offset;
+            break;
+        case Align::VCenter:
+            o->top = firstTop + (first.height - o->height) / 2 - offset;
+            break;
         }
         clampObject(r.band, *o);
     }
@@ -446,8 +465,14 @@ void DesignDocument::sameSizeSelection(bool width, bool height)
     commit();
 }
 
-void DesignDocument::undo() { step(m_undo, m_redo); }
-void DesignDocument::redo() { step(m_redo, m_undo); }
+void DesignDocument::undo()
+{
+    step(m_undo, m_redo);
+}
+void DesignDocument::redo()
+{
+    step(m_redo, m_undo);
+}
 
 void DesignDocument::step(QVector<State>& from, QVector<State>& to)
 {

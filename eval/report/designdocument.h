@@ -7,8 +7,7 @@
 #include <QRectF>
 #include <QVector>
 
-struct ObjectRef
-{
+struct ObjectRef {
     int band = -1;
     int object = -1;
     bool operator==(const ObjectRef& o) const { return band == o.band && object == o.object; }
@@ -51,8 +50,8 @@ public:
     void selectBand(int band);
 
     // Commands (each one undo step).
-    int addPage();          // a new empty page after the current one, which it becomes
-    void removePage();      // the current page, unless it is the only one
+    int addPage();     // a new empty page after the current one, which it becomes
+    void removePage(); // the current page, unless it is the only one
     int addBand(ReportBandKind kind, const QString& dataset = QString());
     void removeBand(int band);
     void setBand(int band, const ReportBand& value); // properties, objects kept
@@ -75,7 +74,7 @@ public:
     void undo();
     void redo();
 
-    bool save(QString& error);              // atomically to path()
+    bool save(QString& error); // atomically to path()
     bool saveAs(const QString& path, QString& error);
 
 signals:
@@ -83,14 +82,13 @@ signals:
     void selectionChanged();
 
 private:
-    struct State
-    {
+    struct State {
         ReportTemplate tmpl;
         QVector<ObjectRef> selection;
     };
     void step(QVector<State>& from, QVector<State>& to); // undo or redo
-    void begin();   // snapshot before a command
-    void commit();  // after it: modified, signals
+    void begin();                                        // snapshot before a command
+    void commit();                                       // after it: modified, signals
     ReportBand& band(int index) { return m_tmpl.pages[m_page].bands[index]; }
     ReportObject* objectPtr(const ObjectRef& ref);
     void clampObject(int band, ReportObject& o) const;

@@ -6,7 +6,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 ReportChartPainter* g_chartPainter = nullptr;
 
 constexpr double MeasureDpi = 1200;
@@ -27,10 +28,14 @@ void drawFrame(QPainter& p, const QRectF& r, const PreparedStyle& st, double k)
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (st.frameLines & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (st.frameLines & 2) p.drawLine(r.topLeft(), r.topRight());
-    if (st.frameLines & 4) p.drawLine(r.topRight(), r.bottomRight());
-    if (st.frameLines & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (st.frameLines & 1)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (st.frameLines & 2)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (st.frameLines & 4)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (st.frameLines & 8)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void drawChartFallback(QPainter& p, const QRectF& r, const PreparedChart& c)
@@ -42,8 +47,14 @@ void drawChartFallback(QPainter& p, const QRectF& r, const PreparedChart& c)
 }
 } // namespace
 
-void ReportChartPainter::install(ReportChartPainter* painter) { g_chartPainter = painter; }
-ReportChartPainter* ReportChartPainter::installed() { return g_chartPainter; }
+void ReportChartPainter::install(ReportChartPainter* painter)
+{
+    g_chartPainter = painter;
+}
+ReportChartPainter* ReportChartPainter::installed()
+{
+    return g_chartPainter;
+}
 
 QFont reportFont(const PreparedStyle& st)
 {
@@ -66,11 +77,13 @@ double measureTextHeight(const PreparedStyle& st, double widthMm, const QString&
     const double k = MeasureDpi / 25.4;
     QFontMetricsF fm(reportFont(st), &device);
     const double inner = qMax(1.0, (widthMm - 2 * TextPaddingMm) * k);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e9), textFlags(st), text.isEmpty() ? QStringLiteral(" ") : text);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e9), textFlags(st),
+                                     text.isEmpty() ? QStringLiteral(" ") : text);
     return r.height() / k + 2 * TextPaddingMm;
 }
 
-void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, const QRectF& target, const QString& highlight)
+void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex,
+                      const QRectF& target, const QString& highlight)
 {
     if (pageIndex < 0 || pageIndex >= report.pageCount())
         return;
@@ -80,7 +93,8 @@ void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
     // Fonts are given in points of the page; scale them to this device's resolution and zoom.
     const double fontScale = k * 25.4 / dpi;
     auto map = [&](const QRectF& r) {
-        return QRectF(target.left() + r.left() * k, target.top() + r.top() * k, r.width() * k, r.height() * k);
+        return QRectF(target.left() + r.left() * k, target.top() + r.top() * k, r.width() * k,
+                      r.height() * k);
     };
     static const PreparedStyle plain;
     p.save();
@@ -89,7 +103,8 @@ void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
     p.fillRect(target, Qt::white);
     p.setClipRect(target);
     for (const PreparedItem& it : page.items) {
-        const PreparedStyle& st = it.style >= 0 && it.style < report.styles.size() ? report.styles[it.style] : plain;
+        const PreparedStyle& st =
+            it.style >= 0 && it.style < report.styles.size() ? report.styles[it.style] : plain;
         const QRectF r = map(it.rect);
         switch (it.kind) {
         case PreparedItem::Kind::Text: {
@@ -137,8 +152,8 @@ void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
                     drawChartFallback(p, r, report.charts[it.ref]);
                 p.restore();
             }
-            if (!highlight.isEmpty() && it.ref >= 0 && it.ref < report.charts.size()
-                && report.charts[it.ref].title.contains(highlight, Qt::CaseInsensitive))
+            if (!highlight.isEmpty() && it.ref >= 0 && it.ref < report.charts.size() &&
+                report.charts[it.ref].title.contains(highlight, Qt::CaseInsensitive))
                 p.fillRect(r, QColor(255, 230, 0, 60));
             drawFrame(p, r, st, k);
             break;
@@ -147,12 +162,14 @@ void renderReportPage(QPainter& p, const PreparedReport& report, int pageIndex, 
     p.restore();
 }
 
-bool exportReportPdf(const PreparedReport& report, const QString& path, QString& error, const QString& title)
+bool exportReportPdf(const PreparedReport& report, const QString& path, QString& error,
+                     const QString& title)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("PDF-Datei %1 kann nicht geschrieben werden: %2").arg(target, file.errorString());
+        error = QStringLiteral("PDF-Datei %1 kann nicht geschrieben werden: %2")
+                    .arg(target, file.errorString());
         return false;
     }
     {
@@ -162,7 +179,8 @@ bool exportReportPdf(const PreparedReport& report, const QString& path, QString&
         writer.setTitle(title);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         auto sizeOf = [](const PreparedPage& pg) {
-            return QPageSize(QSizeF(pg.width, pg.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+            return QPageSize(QSizeF(pg.width, pg.height), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
         };
         if (!report.pages.isEmpty())
             writer.setPageSize(sizeOf(report.pages[0]));
@@ -178,12 +196,14 @@ bool exportReportPdf(const PreparedReport& report, const QString& path, QString&
                 writer.newPage();
             }
             const double k = MeasureDpi / 25.4;
-            renderReportPage(painter, report, i, QRectF(0, 0, report.pages[i].width * k, report.pages[i].height * k));
+            renderReportPage(painter, report, i,
+                             QRectF(0, 0, report.pages[i].width * k, report.pages[i].height * k));
         }
         painter.end();
     }
     if (!file.commit()) {
-        error = QStringLiteral("PDF-Datei %1 kann nicht geschrieben werden: %2").arg(target, file.errorString());
+        error = QStringLiteral("PDF-Datei %1 kann nicht geschrieben werden: %2")
+                    .arg(target, file.errorString());
         return false;
     }
     return true;

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 const quint32 Magic = 0x4B524550; // "KREP"
 const quint32 Version = 1;
 } // namespace
@@ -13,21 +14,29 @@ const quint32 Version = 1;
 // Found by argument lookup from Qt's container streaming, so outside the unnamed namespace.
 QDataStream& operator<<(QDataStream& s, const PreparedStyle& st)
 {
-    return s << st.fontFamily << st.fontSize << st.bold << st.italic << st.underline << st.textColor << int(st.align)
-             << st.wordWrap << st.frameLines << st.frameWidth << st.frameColor << st.fillColor;
+    return s << st.fontFamily << st.fontSize << st.bold << st.italic << st.underline << st.textColor
+             << int(st.align) << st.wordWrap << st.frameLines << st.frameWidth << st.frameColor
+             << st.fillColor;
 }
 QDataStream& operator>>(QDataStream& s, PreparedStyle& st)
 {
     int align = 0;
-    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline >> st.textColor >> align >> st.wordWrap
-        >> st.frameLines >> st.frameWidth >> st.frameColor >> st.fillColor;
+    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline >> st.textColor >>
+        align >> st.wordWrap >> st.frameLines >> st.frameWidth >> st.frameColor >> st.fillColor;
     st.align = Qt::Alignment(align);
     return s;
 }
-QDataStream& operator<<(QDataStream& s, const PreparedAxis& a) { return s << a.title << a.min << a.max << a.format << a.grid; }
-QDataStream& operator>>(QDataStream& s, PreparedAxis& a) { return s >> a.title >> a.min >> a.max >> a.format >> a.grid; }
+QDataStream& operator<<(QDataStream& s, const PreparedAxis& a)
+{
+    return s << a.title << a.min << a.max << a.format << a.grid;
+}
+QDataStream& operator>>(QDataStream& s, PreparedAxis& a)
+{
+    return s >> a.title >> a.min >> a.max >> a.format >> a.grid;
+}
 
-namespace {
+namespace
+{
 
 void writeColumn(QDataStream& s, const ReportColumn& c)
 {
@@ -54,7 +63,8 @@ bool PreparedReport::save(const QString& path, QString& error) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2").arg(path, f.errorString());
+        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2")
+                    .arg(path, f.errorString());
         return false;
     }
     QDataStream s(&f);
@@ -76,7 +86,8 @@ bool PreparedReport::save(const QString& path, QString& error) const
             s << quint8(it.kind) << qint32(it.style) << qint32(it.ref) << it.rect << it.text;
     }
     if (s.status() != QDataStream::Ok || !f.commit()) {
-        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2").arg(path, f.errorString());
+        error = QStringLiteral("Report %1 kann nicht gespeichert werden: %2")
+                    .arg(path, f.errorString());
         return false;
     }
     return true;
@@ -86,7 +97,8 @@ bool PreparedReport::load(const QString& path, QString& error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Report %1 kann nicht gelesen werden: %2").arg(path, f.errorString());
+        error =
+            QStringLiteral("Report %1 kann nicht gelesen werden: %2").arg(path, f.errorString());
         return false;
     }
     QDataStream s(&f);
@@ -94,7 +106,8 @@ bool PreparedReport::load(const QString& path, QString& error)
     quint32 magic = 0, version = 0;
     s >> magic >> version;
     if (magic != Magic || version != Version) {
-        error = QStringLiteral("%1 ist kein gespeicherter Report dieses Programms").arg(QFileInfo(path).fileName());
+        error = QStringLiteral("%1 ist kein gespeicherter Report dieses Programms")
+                    .arg(QFileInfo(path).fileName());
         return false;
     }
     PreparedReport r;
@@ -137,7 +150,8 @@ bool PreparedReport::load(const QString& path, QString& error)
         for (const PreparedItem& it : p.items) {
             if (it.style < 0 || it.style >= qMax<qsizetype>(1, r.styles.size()))
                 consistent = false;
-            if (it.kind == PreparedItem::Kind::Picture && (it.ref < 0 || it.ref >= r.pictures.size()))
+            if (it.kind == PreparedItem::Kind::Picture &&
+                (it.ref < 0 || it.ref >= r.pictures.size()))
                 consistent = false;
             if (it.kind == PreparedItem::Kind::Chart && (it.ref < 0 || it.ref >= r.charts.size()))
                 consistent = false;
@@ -158,9 +172,10 @@ int PreparedReport::findText(const QString& text, int fromPage) const
     for (int k = 0; k < n; ++k) {
         const int p = ((fromPage % n) + n + k) % n;
         for (const PreparedItem& it : pages[p].items) {
-            const QString& shown = it.kind == PreparedItem::Kind::Chart && it.ref >= 0 && it.ref < charts.size()
-                                       ? charts[it.ref].title
-                                       : it.text;
+            const QString& shown =
+                it.kind == PreparedItem::Kind::Chart && it.ref >= 0 && it.ref < charts.size()
+                    ? charts[it.ref].title
+                    : it.text;
             if (shown.contains(text, Qt::CaseInsensitive))
                 return p;
         }

@@ -11,8 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
-struct PreparedStyle
-{
+struct PreparedStyle {
     QString fontFamily = QStringLiteral("Arial");
     double fontSize = 10;
     bool bold = false, italic = false, underline = false;
@@ -25,16 +24,14 @@ struct PreparedStyle
     QColor fillColor;
 };
 
-struct PreparedAxis
-{
+struct PreparedAxis {
     QString title;
     double min = qQNaN(), max = qQNaN(); // NaN: automatic
     QString format;
     bool grid = false;
 };
 
-struct PreparedSeries
-{
+struct PreparedSeries {
     QString title;
     QColor color;
     bool rightAxis = false;
@@ -42,16 +39,14 @@ struct PreparedSeries
     ReportColumn x, y;
 };
 
-struct PreparedChart
-{
+struct PreparedChart {
     QString title;
     bool legend = false;
     PreparedAxis bottom, left, right;
     QVector<PreparedSeries> series;
 };
 
-struct PreparedItem
-{
+struct PreparedItem {
     enum class Kind : quint8 { Text, Line, Rect, Picture, Chart };
     Kind kind = Kind::Text;
     int style = 0; // index into styles
@@ -60,8 +55,7 @@ struct PreparedItem
     QString text;
 };
 
-struct PreparedPage
-{
+struct PreparedPage {
     double width = 210, height = 297; // mm
     QVector<PreparedItem> items;
 };

@@ -56,11 +56,20 @@ void ReportContext::setVariable(const QString& name, const QString& value)
         m_variables.append({name, value});
 }
 
-void ReportContext::setRow(const QString& userName, int row) { m_rows.insert(userName.toLower(), row); }
+void ReportContext::setRow(const QString& userName, int row)
+{
+    m_rows.insert(userName.toLower(), row);
+}
 
-int ReportContext::row(const QString& userName) const { return m_rows.value(userName.toLower(), 0); }
+int ReportContext::row(const QString& userName) const
+{
+    return m_rows.value(userName.toLower(), 0);
+}
 
-QString ReportContext::totalPagesMarker() { return QStringLiteral("\uE000TotalPages\uE000"); }
+QString ReportContext::totalPagesMarker()
+{
+    return QStringLiteral("\uE000TotalPages\uE000");
+}
 
 const ReportExpression* ReportContext::parsed(const QString& text, QString& error)
 {
@@ -138,7 +147,8 @@ bool ReportContext::resolve(const QStringList& parts, QVariant& value, QString& 
             return true;
         }
         if (n == "totalpages#" || n == "totalpages") {
-            value = m_totalPages > 0 ? QVariant(double(m_totalPages)) : QVariant(totalPagesMarker());
+            value =
+                m_totalPages > 0 ? QVariant(double(m_totalPages)) : QVariant(totalPagesMarker());
             return true;
         }
         if (n == "line#" || n == "line") {
@@ -165,7 +175,8 @@ bool ReportContext::resolve(const QStringList& parts, QVariant& value, QString& 
                 return false;
             const int field = ds->fieldIndex(parts[1]);
             if (field < 0) {
-                error = QStringLiteral("Datenfeld „%1.%2“ gibt es nicht").arg(ds->userName(), parts[1]);
+                error =
+                    QStringLiteral("Datenfeld „%1.%2“ gibt es nicht").arg(ds->userName(), parts[1]);
                 return false;
             }
             const int row = this->row(ds->userName());

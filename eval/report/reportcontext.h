@@ -13,8 +13,7 @@
 class ReportContext : public ExpressionScope
 {
 public:
-    struct Variable
-    {
+    struct Variable {
         QString name; // a category header is a blank followed by the category
         QString value;
     };
@@ -24,7 +23,11 @@ public:
     void addDataset(std::shared_ptr<ReportDataset> dataset); // replaces one of the same user name
     ReportDataset* dataset(const QString& userName) const;
     QVector<std::shared_ptr<ReportDataset>> datasets() const { return m_datasets; }
-    void clearDatasets() { m_datasets.clear(); m_rows.clear(); }
+    void clearDatasets()
+    {
+        m_datasets.clear();
+        m_rows.clear();
+    }
     // Opens a dataset that is not open (open-before-use); false with a text when that fails.
     bool ensureOpen(ReportDataset& ds, QString& error);
     // Closes again the datasets marked close-after-use.

@@ -27,7 +27,8 @@ ReportColumn ReportDataset::numericColumn(int field) const
     return column;
 }
 
-TableReportDataset::TableReportDataset(const QString& userName, const QStringList& fields, const QVector<QVariantList>& rows)
+TableReportDataset::TableReportDataset(const QString& userName, const QStringList& fields,
+                                       const QVector<QVariantList>& rows)
     : m_fields(fields), m_rows(rows)
 {
     setUserName(userName);

@@ -25,7 +25,11 @@ public:
     virtual QVariant value(int row, int field) const = 0;
     virtual bool isOpen() const { return true; }
     // Throws nothing; false with a text when the data cannot be had.
-    virtual bool open(QString& error) { Q_UNUSED(error) return true; }
+    virtual bool open(QString& error)
+    {
+        Q_UNUSED(error)
+        return true;
+    }
     virtual void close() {}
     // A numeric column, shared without copying where the source holds one; NaN for empty or
     // non-numeric values.
@@ -42,7 +46,8 @@ private:
 class TableReportDataset : public ReportDataset
 {
 public:
-    TableReportDataset(const QString& userName, const QStringList& fields, const QVector<QVariantList>& rows = {});
+    TableReportDataset(const QString& userName, const QStringList& fields,
+                       const QVector<QVariantList>& rows = {});
     void addRow(const QVariantList& row) { m_rows.append(row); }
     QStringList fieldNames() const override { return m_fields; }
     int rowCount() const override { return int(m_rows.size()); }

@@ -49,11 +49,24 @@ void ReportEngine::preparePage(const ReportPageDef& page)
     QVector<const ReportBand*> data;
     for (const ReportBand& b : page.bands) {
         switch (b.kind) {
-        case ReportBandKind::ReportTitle: if (!title) title = &b; break;
-        case ReportBandKind::PageHeader: if (!m_header) m_header = &b; break;
-        case ReportBandKind::PageFooter: if (!m_footer) m_footer = &b; break;
-        case ReportBandKind::ReportSummary: if (!summary) summary = &b; break;
-        default: data.append(&b);
+        case ReportBandKind::ReportTitle:
+            if (!title)
+                title = &b;
+            break;
+        case ReportBandKind::PageHeader:
+            if (!m_header)
+                m_header = &b;
+            break;
+        case ReportBandKind::PageFooter:
+            if (!m_footer)
+                m_footer = &b;
+            break;
+        case ReportBandKind::ReportSummary:
+            if (!summary)
+                summary = &b;
+            break;
+        default:
+            data.append(&b);
         }
     }
     startPage();
@@ -148,12 +161,14 @@ void ReportEngine::runDataBands(const QVector<const ReportBand*>& bands)
                 return 1;
             ds = m_ctx.dataset(band.dataset);
             if (!ds) {
-                message(QStringLiteral("Datenband „%1“: Datensatz „%2“ gibt es nicht").arg(band.name, band.dataset));
+                message(QStringLiteral("Datenband „%1“: Datensatz „%2“ gibt es nicht")
+                            .arg(band.name, band.dataset));
                 return 0;
             }
             QString error;
             if (!m_ctx.ensureOpen(*ds, error)) {
-                message(QStringLiteral("Datensatz „%1“ kann nicht geöffnet werden: %2").arg(band.dataset, error));
+                message(QStringLiteral("Datensatz „%1“ kann nicht geöffnet werden: %2")
+                            .arg(band.dataset, error));
                 return 0;
             }
             return ds->rowCount();
@@ -196,7 +211,8 @@ QVector<ReportEngine::Placed> ReportEngine::evaluateBand(const ReportBand& band,
             for (const QString& e : errors)
                 message(e);
             if (o.stretch) {
-                const double need = measureTextHeight(m_out.styles.value(styleOf(o)), o.width, p.text);
+                const double need =
+                    measureTextHeight(m_out.styles.value(styleOf(o)), o.width, p.text);
                 p.height = std::max(o.height, need);
                 height = std::max(height, o.top + p.height);
             }
@@ -293,7 +309,8 @@ double ReportEngine::number(const QString& expression)
         return qQNaN();
     QString error;
     // Written as "[KELMEVAL.IMax]" or as a bare expression.
-    const QString inner = text.startsWith('[') && text.endsWith(']') ? text.mid(1, text.size() - 2) : text;
+    const QString inner =
+        text.startsWith('[') && text.endsWith(']') ? text.mid(1, text.size() - 2) : text;
     const QVariant v = m_ctx.evaluate(inner, error);
     if (!error.isEmpty()) {
         message(error);
@@ -327,7 +344,8 @@ int ReportEngine::chartOf(const ReportObject& o)
     axis(def.right, c.right);
     ReportDataset* ds = m_ctx.dataset(def.dataset);
     if (!ds)
-        message(QStringLiteral("Diagramm „%1“: Datensatz „%2“ gibt es nicht").arg(o.name, def.dataset));
+        message(
+            QStringLiteral("Diagramm „%1“: Datensatz „%2“ gibt es nicht").arg(o.name, def.dataset));
     for (const ChartSeriesDef& s : def.series) {
         if (!ds)
             break;
@@ -342,7 +360,8 @@ int ReportEngine::chartOf(const ReportObject& o)
                 continue;
             }
             const QString t = v.toString().trimmed().toLower();
-            if (!(v.typeId() == QMetaType::Bool ? v.toBool() : (t == "true" || t == "1" || t == "-1")))
+            if (!(v.typeId() == QMetaType::Bool ? v.toBool()
+                                                : (t == "true" || t == "1" || t == "-1")))
                 continue;
         }
         PreparedSeries ps;
@@ -353,7 +372,8 @@ int ReportEngine::chartOf(const ReportObject& o)
         const QString xName = m_ctx.fieldNameOf(s.xExpr, &errors);
         const QString yName = m_ctx.fieldNameOf(s.yExpr, &errors);
         QString error;
-        if (!m_ctx.column({ds->userName(), xName}, ps.x, error) || !m_ctx.column({ds->userName(), yName}, ps.y, error)) {
+        if (!m_ctx.column({ds->userName(), xName}, ps.x, error) ||
+            !m_ctx.column({ds->userName(), yName}, ps.y, error)) {
             message(QStringLiteral("Diagramm „%1“, Reihe „%2“: %3").arg(o.name, ps.title, error));
             continue;
         }

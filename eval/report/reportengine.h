@@ -18,8 +18,7 @@ public:
     PreparedReport prepare(const ReportTemplate& tmpl);
 
 private:
-    struct Placed
-    {
+    struct Placed {
         const ReportObject* object;
         double height;
         QString text;

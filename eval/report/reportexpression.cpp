@@ -7,8 +7,7 @@
 #include <cmath>
 #include <vector>
 
-struct ReportExpression::Node
-{
+struct ReportExpression::Node {
     enum class Type { Constant, Name, Unary, Binary, Call } type = Type::Constant;
     QVariant constant;
     QStringList parts; // Name
@@ -19,17 +18,23 @@ struct ReportExpression::Node
 using Node = ReportExpression::Node;
 using NodePtr = std::shared_ptr<const Node>;
 
-namespace {
-struct Token
+namespace
 {
+struct Token {
     enum class Kind { End, Number, String, Ident, Quoted, Op } kind = Kind::End;
     QString text;
     double number = 0;
     int pos = 0;
 };
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == '_'; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '#'; }
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == '_';
+}
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_' || c == '#';
+}
 
 class Parser
 {
@@ -133,10 +138,14 @@ private:
         }
     }
 
-    bool isOp(const char* op) const { return m_tok.kind == Token::Kind::Op && m_tok.text == QLatin1String(op); }
+    bool isOp(const char* op) const
+    {
+        return m_tok.kind == Token::Kind::Op && m_tok.text == QLatin1String(op);
+    }
     bool isWord(const char* w) const
     {
-        return m_tok.kind == Token::Kind::Ident && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        return m_tok.kind == Token::Kind::Ident &&
+               m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
 
     static NodePtr binary(const QString& op, NodePtr a, NodePtr b)
@@ -182,8 +191,8 @@ private:
     NodePtr parseCompare()
     {
         NodePtr left = parseAdd();
-        if (m_error.isEmpty() && m_tok.kind == Token::Kind::Op
-            && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(m_tok.text)) {
+        if (m_error.isEmpty() && m_tok.kind == Token::Kind::Op &&
+            QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(m_tok.text)) {
             const QString op = m_tok.text;
             advance();
             left = binary(op, left, parseAdd());
@@ -320,7 +329,10 @@ bool isNumeric(const QVariant& v)
         return false;
     }
 }
-bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
 
 bool toNumber(const QVariant& v, double& out)
 {
@@ -331,7 +343,8 @@ bool toNumber(const QVariant& v, double& out)
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
         // Days since 30.12.1899, as date arithmetic in the windows' tools counts.
         const QDateTime dt = v.toDateTime();
-        out = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime(dt.date(), dt.time())) / 86400000.0;
+        out = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime(dt.date(), dt.time())) /
+              86400000.0;
         return true;
     }
     if (!v.isValid() || v.isNull()) {
@@ -362,7 +375,10 @@ bool toBool(const QVariant& v, bool& out)
     return false;
 }
 
-QString typeError(const QString& op) { return QStringLiteral("unpassende Werte für „%1“").arg(op); }
+QString typeError(const QString& op)
+{
+    return QStringLiteral("unpassende Werte für „%1“").arg(op);
+}
 
 class Evaluator
 {
@@ -441,23 +457,33 @@ private:
                 c = x < y ? -1 : x > y ? 1 : 0;
             else
                 c = QString::compare(reportDisplayText(a), reportDisplayText(b), Qt::CaseSensitive);
-            if (op == "=") return c == 0;
-            if (op == "<>") return c != 0;
-            if (op == "<") return c < 0;
-            if (op == ">") return c > 0;
-            if (op == "<=") return c <= 0;
+            if (op == "=")
+                return c == 0;
+            if (op == "<>")
+                return c != 0;
+            if (op == "<")
+                return c < 0;
+            if (op == ">")
+                return c > 0;
+            if (op == "<=")
+                return c <= 0;
             return c >= 0;
         }
         double x, y;
         if (!toNumber(a, x) || !toNumber(b, y))
             return fail(typeError(op));
-        if (op == "+") return x + y;
-        if (op == "-") return x - y;
-        if (op == "*") return x * y;
+        if (op == "+")
+            return x + y;
+        if (op == "-")
+            return x - y;
+        if (op == "*")
+            return x * y;
         if ((op == "/" || op == "div" || op == "mod") && y == 0)
             return fail(QStringLiteral("Division durch null"));
-        if (op == "/") return x / y;
-        if (op == "div") return std::trunc(x / y);
+        if (op == "/")
+            return x / y;
+        if (op == "div")
+            return std::trunc(x / y);
         return std::fmod(std::trunc(x), std::trunc(y));
     }
 
@@ -465,7 +491,11 @@ private:
     {
         const int count = int(n.args.size());
         if (count < min || count > max) {
-            fail(QStringLiteral("%1 erwartet %2 Argument(e), nicht %3").arg(n.op).arg(min == max ? QString::number(min) : QStringLiteral("%1 bis %2").arg(min).arg(max)).arg(count));
+            fail(QStringLiteral("%1 erwartet %2 Argument(e), nicht %3")
+                     .arg(n.op)
+                     .arg(min == max ? QString::number(min)
+                                     : QStringLiteral("%1 bis %2").arg(min).arg(max))
+                     .arg(count));
             return false;
         }
         return true;
@@ -515,9 +545,11 @@ private:
             QDateTime dt = v.toDateTime();
             double d;
             if (!dt.isValid() && isNumeric(v) && toNumber(v, d))
-                dt = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(d * 86400000.0)));
+                dt = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                         .addMSecs(qint64(std::llround(d * 86400000.0)));
             if (!dt.isValid())
-                return fail(QStringLiteral("FormatDateTime: „%1“ ist kein Datum").arg(v.toString()));
+                return fail(
+                    QStringLiteral("FormatDateTime: „%1“ ist kein Datum").arg(v.toString()));
             return formatDateTime(fmt, dt);
         }
         if (f == "round" || f == "trunc" || f == "abs" || f == "int" || f == "frac") {
@@ -526,9 +558,12 @@ private:
                 return {};
             if (n.args.size() == 2 && !number(n, 1, digits))
                 return {};
-            if (f == "abs") return std::fabs(d);
-            if (f == "trunc" || f == "int") return std::trunc(d);
-            if (f == "frac") return d - std::trunc(d);
+            if (f == "abs")
+                return std::fabs(d);
+            if (f == "trunc" || f == "int")
+                return std::trunc(d);
+            if (f == "frac")
+                return d - std::trunc(d);
             const double scale = std::pow(10.0, int(digits));
             // Ties go to the even neighbour, as values sent to the plant are rounded.
             return std::nearbyint(d * scale) / scale;
@@ -545,10 +580,14 @@ private:
             if (!args(n, 1, 1))
                 return {};
             const QString s = reportDisplayText(eval(*n.args[0]));
-            if (f == "uppercase") return s.toUpper();
-            if (f == "lowercase") return s.toLower();
-            if (f == "trim") return s.trimmed();
-            if (f == "length") return double(s.size());
+            if (f == "uppercase")
+                return s.toUpper();
+            if (f == "lowercase")
+                return s.toLower();
+            if (f == "trim")
+                return s.trimmed();
+            if (f == "length")
+                return double(s.size());
             return s;
         }
         if (f == "copy") {
@@ -574,7 +613,8 @@ private:
     {
         const Node& a = *n.args[0];
         if (a.type != Node::Type::Name || a.parts.size() < 2)
-            return fail(QStringLiteral("%1 erwartet ein Datenfeld wie PrintMessdaten.\"I_DRM_01A\"").arg(max ? "Max" : "Min"));
+            return fail(QStringLiteral("%1 erwartet ein Datenfeld wie PrintMessdaten.\"I_DRM_01A\"")
+                            .arg(max ? "Max" : "Min"));
         ReportColumn column;
         if (!m_scope.column(a.parts, column, m_error))
             return {};

@@ -44,8 +44,7 @@ private:
 };
 
 // A text with embedded [expressions]: the pieces of literal text and expression source.
-struct TextPiece
-{
+struct TextPiece {
     bool isExpression = false;
     QString text;
 };

@@ -21,7 +21,8 @@ QString operatorDateFormat()
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
-namespace {
+namespace
+{
 QStringList splitSections(const QString& format)
 {
     QStringList out{QString()};
@@ -41,7 +42,10 @@ QStringList splitSections(const QString& format)
     return out;
 }
 
-QChar thousandsSeparator() { return decimalSeparator() == ',' ? QChar('.') : QChar(','); }
+QChar thousandsSeparator()
+{
+    return decimalSeparator() == ',' ? QChar('.') : QChar(',');
+}
 
 QString formatSection(const QString& section, double value)
 {
@@ -51,12 +55,17 @@ QString formatSection(const QString& section, double value)
     for (int i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
+            if (c == quote)
+                quote = QChar();
             continue;
         }
-        if (c == '\'' || c == '"') { quote = c; continue; }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
         if (c == '0' || c == '#' || c == '.' || c == ',') {
-            if (first < 0) first = i;
+            if (first < 0)
+                first = i;
             last = i;
         }
     }
@@ -65,8 +74,10 @@ QString formatSection(const QString& section, double value)
         QChar q;
         for (QChar c : s) {
             if (!q.isNull()) {
-                if (c == q) q = QChar();
-                else out += c;
+                if (c == q)
+                    q = QChar();
+                else
+                    out += c;
             } else if (c == '\'' || c == '"') {
                 q = c;
             } else {
@@ -164,12 +175,16 @@ QString formatDateTime(const QString& format, const QDateTime& value)
             if (lastWasHour && n <= 2)
                 out += n == 2 ? ZeroPad(t.minute(), 2) : QString::number(t.minute());
             else
-                out += n >= 4 ? loc.monthName(d.month()) : n == 3 ? loc.monthName(d.month(), QLocale::ShortFormat)
-                       : n == 2 ? ZeroPad(d.month(), 2) : QString::number(d.month());
+                out += n >= 4   ? loc.monthName(d.month())
+                       : n == 3 ? loc.monthName(d.month(), QLocale::ShortFormat)
+                       : n == 2 ? ZeroPad(d.month(), 2)
+                                : QString::number(d.month());
             break;
         case 'd':
-            out += n >= 4 ? loc.dayName(d.dayOfWeek()) : n == 3 ? loc.dayName(d.dayOfWeek(), QLocale::ShortFormat)
-                   : n == 2 ? ZeroPad(d.day(), 2) : QString::number(d.day());
+            out += n >= 4   ? loc.dayName(d.dayOfWeek())
+                   : n == 3 ? loc.dayName(d.dayOfWeek(), QLocale::ShortFormat)
+                   : n == 2 ? ZeroPad(d.day(), 2)
+                            : QString::number(d.day());
             break;
         case 'h':
             out += n >= 2 ? ZeroPad(t.hour(), 2) : QString::number(t.hour());
@@ -215,8 +230,9 @@ QString reportDisplayText(const QVariant& value, const QString& format)
         return format.isEmpty() ? operatorLocale().toString(value.toDate(), operatorDateFormat())
                                 : formatDateTime(format, value.toDateTime());
     case QMetaType::QTime:
-        return format.isEmpty() ? operatorLocale().toString(value.toTime(), QLocale::LongFormat)
-                                : formatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
+        return format.isEmpty()
+                   ? operatorLocale().toString(value.toTime(), QLocale::LongFormat)
+                   : formatDateTime(format, QDateTime(QDate(1899, 12, 30), value.toTime()));
     default:
         return value.toString();
     }

@@ -3,7 +3,8 @@
 #include <array>
 #include <utility>
 
-namespace {
+namespace
+{
 const std::array<std::pair<ReportBandKind, const char*>, 7> bandNames{{
     {ReportBandKind::ReportTitle, "reportTitle"},
     {ReportBandKind::PageHeader, "pageHeader"},

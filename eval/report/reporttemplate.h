@@ -7,10 +7,17 @@
 #include <QVector>
 
 enum class ReportObjectKind { Text, Line, Rect, Picture, Chart };
-enum class ReportBandKind { ReportTitle, PageHeader, MasterData, DetailData, Child, PageFooter, ReportSummary };
+enum class ReportBandKind {
+    ReportTitle,
+    PageHeader,
+    MasterData,
+    DetailData,
+    Child,
+    PageFooter,
+    ReportSummary
+};
 
-struct ChartSeriesDef
-{
+struct ChartSeriesDef {
     QString title;
     QString xExpr; // text with [expressions] naming a field of the chart's dataset
     QString yExpr;
@@ -20,8 +27,7 @@ struct ChartSeriesDef
     bool stairs = false;
 };
 
-struct ChartAxisDef
-{
+struct ChartAxisDef {
     QString title;
     QString minExpr; // empty: automatic
     QString maxExpr;
@@ -29,8 +35,7 @@ struct ChartAxisDef
     bool grid = false;
 };
 
-struct ChartDef
-{
+struct ChartDef {
     QString dataset; // user name of the report dataset the series read
     QString title;
     bool legend = false;
@@ -38,8 +43,7 @@ struct ChartDef
     QVector<ChartSeriesDef> series;
 };
 
-struct ReportObject
-{
+struct ReportObject {
     ReportObjectKind kind = ReportObjectKind::Text;
     QString name;
     double left = 0, top = 0, width = 0, height = 0; // mm, relative to the band
@@ -53,7 +57,7 @@ struct ReportObject
     bool stretch = false; // grows downwards to fit its text
     QString format;       // display format applied to a lone expression's value
     // Frame and colours (text, rectangle; line uses frameColor/frameWidth)
-    int frameLines = 0; // bits: 1 left, 2 top, 4 right, 8 bottom
+    int frameLines = 0;      // bits: 1 left, 2 top, 4 right, 8 bottom
     double frameWidth = 0.2; // mm
     QColor frameColor = Qt::black;
     QColor textColor = Qt::black;
@@ -64,8 +68,7 @@ struct ReportObject
     ChartDef chart;
 };
 
-struct ReportBand
-{
+struct ReportBand {
     ReportBandKind kind = ReportBandKind::MasterData;
     QString name;
     double height = 10; // mm
@@ -74,8 +77,7 @@ struct ReportBand
     QVector<ReportObject> objects;
 };
 
-struct ReportPageDef
-{
+struct ReportPageDef {
     QString name = QStringLiteral("Seite1");
     double paperWidth = 210, paperHeight = 297; // mm, portrait measures
     bool landscape = false;
@@ -86,8 +88,7 @@ struct ReportPageDef
     double height() const { return landscape ? paperWidth : paperHeight; }
 };
 
-struct ReportTemplate
-{
+struct ReportTemplate {
     QString title;
     QVector<ReportPageDef> pages{ReportPageDef()}; // a new template is one empty A4 page
 };

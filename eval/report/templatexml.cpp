@@ -6,14 +6,21 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
+namespace
+{
 const char* const RootName = "kelmreport";
 
-QString num(double v) { return QString::number(v, 'g', 10); }
+QString num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
 
 QString alignText(Qt::Alignment a)
 {
-    QString h = a & Qt::AlignHCenter ? "center" : a & Qt::AlignRight ? "right" : a & Qt::AlignJustify ? "justify" : "left";
+    QString h = a & Qt::AlignHCenter   ? "center"
+                : a & Qt::AlignRight   ? "right"
+                : a & Qt::AlignJustify ? "justify"
+                                       : "left";
     QString v = a & Qt::AlignVCenter ? "center" : a & Qt::AlignBottom ? "bottom" : "top";
     return h + "," + v;
 }
@@ -24,7 +31,10 @@ Qt::Alignment alignFrom(const QString& text)
     const QStringList parts = text.split(',');
     const QString h = parts.value(0).trimmed().toLower();
     const QString v = parts.value(1).trimmed().toLower();
-    a |= h == "center" ? Qt::AlignHCenter : h == "right" ? Qt::AlignRight : h == "justify" ? Qt::AlignJustify : Qt::AlignLeft;
+    a |= h == "center"    ? Qt::AlignHCenter
+         : h == "right"   ? Qt::AlignRight
+         : h == "justify" ? Qt::AlignJustify
+                          : Qt::AlignLeft;
     a |= v == "center" ? Qt::AlignVCenter : v == "bottom" ? Qt::AlignBottom : Qt::AlignTop;
     return a;
 }
@@ -32,10 +42,14 @@ Qt::Alignment alignFrom(const QString& text)
 QString frameText(int lines)
 {
     QString s;
-    if (lines & 1) s += 'l';
-    if (lines & 2) s += 't';
-    if (lines & 4) s += 'r';
-    if (lines & 8) s += 'b';
+    if (lines & 1)
+        s += 'l';
+    if (lines & 2)
+        s += 't';
+    if (lines & 4)
+        s += 'r';
+    if (lines & 8)
+        s += 'b';
     return s;
 }
 
@@ -43,10 +57,14 @@ int frameFrom(const QString& text)
 {
     int lines = 0;
     for (QChar c : text.toLower()) {
-        if (c == 'l') lines |= 1;
-        if (c == 't') lines |= 2;
-        if (c == 'r') lines |= 4;
-        if (c == 'b') lines |= 8;
+        if (c == 'l')
+            lines |= 1;
+        if (c == 't')
+            lines |= 2;
+        if (c == 'r')
+            lines |= 4;
+        if (c == 'b')
+            lines |= 8;
     }
     return lines;
 }
@@ -63,7 +81,8 @@ public:
             return false;
         }
         if (m_xml.name() != QLatin1String(RootName)) {
-            error = QStringLiteral("keine Vorlage dieses Reportprogramms (Wurzelelement „%1“, erwartet „%2“)")
+            error = QStringLiteral(
+                        "keine Vorlage dieses Reportprogramms (Wurzelelement „%1“, erwartet „%2“)")
                         .arg(m_xml.name().toString(), RootName);
             return false;
         }
@@ -101,7 +120,9 @@ private:
         bool ok = false;
         const double v = s.toDouble(&ok);
         if (!ok && m_badNumber.isEmpty())
-            m_badNumber = QStringLiteral("ungültige Zahl „%1“ im Attribut %2 (Zeile %3)").arg(s, name).arg(m_xml.lineNumber());
+            m_badNumber = QStringLiteral("ungültige Zahl „%1“ im Attribut %2 (Zeile %3)")
+                              .arg(s, name)
+                              .arg(m_xml.lineNumber());
         return ok ? v : def;
     }
     bool flag(const char* name, bool def) const
@@ -128,7 +149,9 @@ private:
     }
     bool unknown(const char* what, QString& error)
     {
-        error = QStringLiteral("unbekanntes %1 „%2“ in Zeile %3").arg(what, m_xml.name().toString()).arg(m_xml.lineNumber());
+        error = QStringLiteral("unbekanntes %1 „%2“ in Zeile %3")
+                    .arg(what, m_xml.name().toString())
+                    .arg(m_xml.lineNumber());
         return false;
     }
     bool checkNumbers(QString& error)
@@ -149,8 +172,12 @@ private:
         p.marginTop = number("marginTop", 10);
         p.marginRight = number("marginRight", 10);
         p.marginBottom = number("marginBottom", 10);
-        if (p.paperWidth < 10 || p.paperHeight < 10 || p.paperWidth > 5000 || p.paperHeight > 5000) {
-            error = QStringLiteral("ungültiges Papierformat %1 × %2 mm (Zeile %3)").arg(p.paperWidth).arg(p.paperHeight).arg(m_xml.lineNumber());
+        if (p.paperWidth < 10 || p.paperHeight < 10 || p.paperWidth > 5000 ||
+            p.paperHeight > 5000) {
+            error = QStringLiteral("ungültiges Papierformat %1 × %2 mm (Zeile %3)")
+                        .arg(p.paperWidth)
+                        .arg(p.paperHeight)
+                        .arg(m_xml.lineNumber());
             return false;
         }
         while (m_xml.readNextStartElement()) {
@@ -159,7 +186,9 @@ private:
             ReportBand b;
             const QString kind = attr("kind");
             if (!bandKindFromName(kind, b.kind)) {
-                error = QStringLiteral("unbekannter Bereich „%1“ in Zeile %2").arg(kind).arg(m_xml.lineNumber());
+                error = QStringLiteral("unbekannter Bereich „%1“ in Zeile %2")
+                            .arg(kind)
+                            .arg(m_xml.lineNumber());
                 return false;
             }
             b.name = attr("name");
@@ -195,7 +224,8 @@ private:
         o.wordWrap = flag("wordWrap", true);
         o.stretch = flag("stretch", false);
         o.format = attr("format");
-        o.frameLines = o.kind == ReportObjectKind::Rect ? frameFrom(attr("frame", "ltrb")) : frameFrom(attr("frame"));
+        o.frameLines = o.kind == ReportObjectKind::Rect ? frameFrom(attr("frame", "ltrb"))
+                                                        : frameFrom(attr("frame"));
         o.frameWidth = qBound(0.0, number("frameWidth", 0.2), 50.0);
         o.frameColor = color("frameColor", Qt::black);
         o.textColor = color("color", Qt::black);
@@ -205,7 +235,8 @@ private:
             o.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             break;
         case ReportObjectKind::Picture:
-            o.picture = QByteArray::fromBase64(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).toLatin1());
+            o.picture = QByteArray::fromBase64(
+                m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).toLatin1());
             break;
         case ReportObjectKind::Chart:
             if (!readChart(o.chart, error))
@@ -229,9 +260,14 @@ private:
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("axis")) {
                 const QString which = attr("which").toLower();
-                ChartAxisDef* a = which == "bottom" ? &c.bottom : which == "left" ? &c.left : which == "right" ? &c.right : nullptr;
+                ChartAxisDef* a = which == "bottom"  ? &c.bottom
+                                  : which == "left"  ? &c.left
+                                  : which == "right" ? &c.right
+                                                     : nullptr;
                 if (!a) {
-                    error = QStringLiteral("unbekannte Achse „%1“ in Zeile %2").arg(attr("which")).arg(m_xml.lineNumber());
+                    error = QStringLiteral("unbekannte Achse „%1“ in Zeile %2")
+                                .arg(attr("which"))
+                                .arg(m_xml.lineNumber());
                     return false;
                 }
                 a->title = attr("title");
@@ -283,8 +319,8 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
     w.writeAttribute("top", num(o.top));
     w.writeAttribute("width", num(o.width));
     w.writeAttribute("height", num(o.height));
-    const bool framed = o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Rect || o.kind == ReportObjectKind::Picture
-                        || o.kind == ReportObjectKind::Chart;
+    const bool framed = o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Rect ||
+                        o.kind == ReportObjectKind::Picture || o.kind == ReportObjectKind::Chart;
     if (framed)
         w.writeAttribute("frame", frameText(o.frameLines));
     w.writeAttribute("frameWidth", num(o.frameWidth));
@@ -295,9 +331,12 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
     case ReportObjectKind::Text:
         w.writeAttribute("font", o.fontFamily);
         w.writeAttribute("size", num(o.fontSize));
-        if (o.bold) w.writeAttribute("bold", "1");
-        if (o.italic) w.writeAttribute("italic", "1");
-        if (o.underline) w.writeAttribute("underline", "1");
+        if (o.bold)
+            w.writeAttribute("bold", "1");
+        if (o.italic)
+            w.writeAttribute("italic", "1");
+        if (o.underline)
+            w.writeAttribute("underline", "1");
         w.writeAttribute("color", o.textColor.name());
         w.writeAttribute("align", alignText(o.align));
         w.writeAttribute("wordWrap", o.wordWrap ? "1" : "0");
@@ -356,12 +395,14 @@ bool TemplateXml::load(const QString& path, ReportTemplate& result, QString& err
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Reportvorlage %1 kann nicht gelesen werden: %2").arg(QFileInfo(path).absoluteFilePath(), f.errorString());
+        error = QStringLiteral("Reportvorlage %1 kann nicht gelesen werden: %2")
+                    .arg(QFileInfo(path).absoluteFilePath(), f.errorString());
         return false;
     }
     QString what;
     if (!parse(f.readAll(), result, what)) {
-        error = QStringLiteral("Reportvorlage %1: %2").arg(QFileInfo(path).absoluteFilePath(), what);
+        error =
+            QStringLiteral("Reportvorlage %1: %2").arg(QFileInfo(path).absoluteFilePath(), what);
         return false;
     }
     return true;
@@ -413,7 +454,8 @@ bool TemplateXml::save(const QString& path, const ReportTemplate& t, QString& er
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(serialize(t)) < 0 || !f.commit()) {
-        error = QStringLiteral("Reportvorlage %1 kann nicht gespeichert werden: %2").arg(QFileInfo(path).absoluteFilePath(), f.errorString());
+        error = QStringLiteral("Reportvorlage %1 kann nicht gespeichert werden: %2")
+                    .arg(QFileInfo(path).absoluteFilePath(), f.errorString());
         return false;
     }
     return true;

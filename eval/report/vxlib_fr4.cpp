@@ -1,12 +1,12 @@
 #include "vxlib_fr4.h"
 
+#include "pagerenderer.h"
 #include "reportengine.h"
 #include "templatexml.h"
 #include "vxinit.h"
 #include "vxlib_ini.h"
 #include "vxlib_logging.h"
 #include "vxlib_notify.h"
-#include "pagerenderer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
+namespace
+{
 QPointer<TVxFr4> g_instance;
 ReportWindows g_windows;
 QVector<std::pair<QString, std::shared_ptr<ReportDataset>>> g_pending;
@@ -41,7 +42,10 @@ QString variableText(const QVariant& value)
     }
 }
 
-QString categoryOf(const QString& name) { return name.section('.', 0, 0); }
+QString categoryOf(const QString& name)
+{
+    return name.section('.', 0, 0);
+}
 } // namespace
 
 TVxFr4::TVxFr4(QObject* parent) : QObject(parent)
@@ -66,9 +70,15 @@ TVxFr4& TVxFr4::instance()
     return *g_instance;
 }
 
-bool TVxFr4::exists() { return bool(g_instance); }
+bool TVxFr4::exists()
+{
+    return bool(g_instance);
+}
 
-void TVxFr4::setWindows(const ReportWindows& windows) { g_windows = windows; }
+void TVxFr4::setWindows(const ReportWindows& windows)
+{
+    g_windows = windows;
+}
 
 void TVxFr4::addProgramDataset(std::shared_ptr<ReportDataset> dataset, const QString& name)
 {
@@ -96,7 +106,10 @@ ReportTemplate TVxFr4::emptyTemplate()
     return t;
 }
 
-void TVxFr4::usesettingsFile() { m_settingsFile = ConfigPath() + QStringLiteral("/frxrep.ini"); }
+void TVxFr4::usesettingsFile()
+{
+    m_settingsFile = ConfigPath() + QStringLiteral("/frxrep.ini");
+}
 
 bool TVxFr4::NormalizeTemplateName(QString& fileName)
 {
@@ -104,7 +117,9 @@ bool TVxFr4::NormalizeTemplateName(QString& fileName)
         ExpandPathMacros(fileName);
         QFileInfo info(fileName);
         if (info.suffix().compare(QLatin1String("fr3"), Qt::CaseSensitive) != 0) {
-            const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+            const QString base = info.suffix().isEmpty()
+                                     ? fileName
+                                     : fileName.left(fileName.size() - info.suffix().size() - 1);
             fileName = base + QStringLiteral(".fr3");
         }
         return QFileInfo(fileName).isFile();
@@ -137,15 +152,17 @@ void TVxFr4::TransferReportVariables()
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const QString name = it->first.contains('.') ? it->first : ProgramName() + '.' + it->first;
         const QString value = variableText(it->second);
-        auto same = std::find_if(pairs.begin(), pairs.end(),
-                                 [&](const auto& p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
+        auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) {
+            return p.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
         if (same != pairs.end())
             same->second = value;
         else
             pairs.append({name, value});
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
 
     QVector<ReportContext::Variable>& vars = m_context.variables();
     QString previous;
@@ -212,7 +229,8 @@ bool TVxFr4::PreviewReportFile(const QString& fileName)
             ShowError(loadError);
         }
         w.m_context.closeUsedDatasets();
-        WriteLog(QStringLiteral("REPORT"), QStringLiteral("%1: %2 Seite(n)").arg(name).arg(report.pageCount()));
+        WriteLog(QStringLiteral("REPORT"),
+                 QStringLiteral("%1: %2 Seite(n)").arg(name).arg(report.pageCount()));
         if (g_windows.preview)
             g_windows.preview(w, report, QFileInfo(name).completeBaseName());
         return true;
@@ -251,7 +269,8 @@ bool TVxFr4::DesignReportFile(const QString& fileName, bool askToCreate)
     if (!NormalizeTemplateName(name)) {
         if (!askToCreate)
             return false;
-        if (!AskYesNo(QStringLiteral("Report") + ' ' + name + ' ' + QStringLiteral("existiert nicht.<BR>Anlegen ?")))
+        if (!AskYesNo(QStringLiteral("Report") + ' ' + name + ' ' +
+                      QStringLiteral("existiert nicht.<BR>Anlegen ?")))
             return false;
         return NewReportFile(name);
     }

@@ -13,8 +13,7 @@
 
 class TVxFr4;
 
-struct ReportWindows
-{
+struct ReportWindows {
     // Modal preview of prepared pages; messages go to its message line.
     std::function<void(TVxFr4&, PreparedReport&, const QString& title)> preview;
     // Modal designer on a template that is saved to path; true when it ran.

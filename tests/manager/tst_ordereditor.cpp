@@ -476,7 +476,7 @@ private slots:
         QFETCH(QString, stored);
         addOrder("M1", "Angelegt", 500);
         addOrder("M2", "Angelegt", 500);
-        Open();
+        open();
         QCOMPARE(field("MESSNR").toString(), QStringLiteral("M1"));
         typeOnly(name, entry);
         if (how == "save") {
@@ -507,7 +507,7 @@ private slots:
     void refusedEntriesAreCorrectedBeforeSaving()
     {
         addOrder("M1", "Angelegt", 500, "DRUX10_1");
-        Open();
+        open();
         // An unconfirmed configuration the module strand cannot run: refused at the click,
         // nothing written, the entry stays for correction.
         typeOnly("GENERATORKONFIG", "pos. Halbwelle");
@@ -569,7 +569,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(int, cursorAfter);
         addOrder("M1", "Angelegt");
-        Open();
+        open();
         auto* box = control<QPlainTextEdit>("KOMMENTAR");
         box->setFocus();
         box->setPlainText(before);
@@ -598,7 +598,7 @@ private slots:
     void storedOrderKeepsItsNumber()
     {
         addOrder("M1", "Angelegt");
-        Open();
+        open();
         for (const char* name : {"MESSNR", "CHARGENNR"}) {
             QVERIFY2(control<QLineEdit>(name)->isReadOnly(), name);
             typeOnly(name, "X9");
@@ -627,7 +627,7 @@ private slots:
     // list was laid out (a new order's thermal resistance is 1000).
     void listColumnsShowWholeValues()
     {
-        Open();
+        open();
         click(Command::New);
         click(Command::Save);
         QVERIFY(m_errors.isEmpty());
@@ -663,7 +663,7 @@ private slots:
         addOrder("M1", "Angelegt", 500, "DRUX10_3");
         m_db->isql("UPDATE AUFTRAEGE SET BAUELEMENT = 'Anders', GENERATORKONFIG = 'neg. DC "
                    "geglättet'; COMMIT;");
-        Open();
+        open();
         QWidget* w = m_w->findChild<QWidget*>(name);
         w->setFocus();
         QCOMPARE(QApplication::focusWidget(), w);

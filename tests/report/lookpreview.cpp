@@ -1,12 +1,12 @@
 // Shows a template over the sample order in the preview for a few seconds, to look at it under
 // Xvfb: lookpreview <template.fr3> [text to find | --design [band whose first object is selected]].
 #include "qcpchartpainter.h"
-#include "reportengine.h"
 #include "reportdesigner.h"
+#include "reportengine.h"
 #include "reportpreview.h"
-#include "vxlib_fr4.h"
 #include "sampleorder.h"
 #include "templatexml.h"
+#include "vxlib_fr4.h"
 #include "vxlib_str.h"
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     }
     ReportPreview p(ReportEngine(ctx).prepare(t), "Uebersicht_ab", "/tmp/frxrep.ini");
     p.resize(1200, 850);
-    if (argc > 2) p.findNext(argv[2]);
+    if (argc > 2)
+        p.findNext(argv[2]);
     QTimer::singleShot(4000, &app, &QApplication::quit);
     p.show();
     return app.exec();

@@ -4,7 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -33,7 +34,7 @@ int pdfPageCount(const QString& pdf)
 QImage pdfPageImage(const QString& pdf, int page, int dpi)
 {
     QTemporaryDir dir;
-    run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                     "-singlefile", pdf, dir.path() + "/page"});
+    run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                     QString::number(page), "-singlefile", pdf, dir.path() + "/page"});
     return QImage(dir.path() + "/page.png");
 }

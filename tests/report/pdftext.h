@@ -4,5 +4,5 @@
 #include <QString>
 
 QString pdfText(const QString& pdf, int firstPage = 0, int lastPage = 0); // pdftotext -layout
-int pdfPageCount(const QString& pdf);                                    // pdfinfo
-QImage pdfPageImage(const QString& pdf, int page, int dpi = 50);         // pdftoppm
+int pdfPageCount(const QString& pdf);                                     // pdfinfo
+QImage pdfPageImage(const QString& pdf, int page, int dpi = 50);          // pdftoppm

@@ -11,7 +11,9 @@ std::shared_ptr<OrderColumns> sampleRecords(int records)
     c->satzNr.resize(records);
     c->zeitpunkt.resize(records);
     c->ereignis.resize(records);
-    auto col = [&](const QString& name) -> std::vector<double>& { return c->values[OrderColumns::numericIndex(name)]; };
+    auto col = [&](const QString& name) -> std::vector<double>& {
+        return c->values[OrderColumns::numericIndex(name)];
+    };
     const qint64 start = QDateTime(QDate(2026, 11, 2), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch();
     for (int r = 0; r < records; ++r) {
         const double h = r * (1000.0 / qMax(1, records)); // the test spans 1000 h
@@ -45,29 +47,78 @@ std::shared_ptr<OrderColumns> sampleRecords(int records)
 
 std::shared_ptr<TableReportDataset> sampleOrderRow(int elements)
 {
-    const QStringList fields{"AUFTRAGKEY", "MESSNR", "CHARGENNR", "BEDIENER", "DATUM", "STRANG", "BAUELEMENT", "PELLET",
-                             "GENERATORKONFIG", "STATUS", "U_AUFDRUCK", "PROZ_AUFDRUCK", "U_S", "DAUER_GESAMT_STD",
-                             "RESTLAUFZEIT", "R_THJC", "I_RM_MAX", "I_RM_SUM_MAX", "T_VJ", "T_C", "KOMMENTAR",
-                             "ANZ_ELEMENTE", "ANZAHLDATENSAETZE"};
-    const QVariantList row{1, "D1-02112026", "C02112026", "Demo", QDateTime(QDate(2026, 11, 2), QTime(8, 0)), "DRUX10_1",
-                           "Powerblock", "Thyristor", "Vollwelle", "Beendet", 1600.0, 80.0, 1280.0, 1000.0, 0.0, 0.1,
-                           50.0, 500.0, 125.0, 121.8, "Beispielauftrag für den Prüfbericht", elements, 12000};
+    const QStringList fields{"AUFTRAGKEY",
+                             "MESSNR",
+                             "CHARGENNR",
+                             "BEDIENER",
+                             "DATUM",
+                             "STRANG",
+                             "BAUELEMENT",
+                             "PELLET",
+                             "GENERATORKONFIG",
+                             "STATUS",
+                             "U_AUFDRUCK",
+                             "PROZ_AUFDRUCK",
+                             "U_S",
+                             "DAUER_GESAMT_STD",
+                             "RESTLAUFZEIT",
+                             "R_THJC",
+                             "I_RM_MAX",
+                             "I_RM_SUM_MAX",
+                             "T_VJ",
+                             "T_C",
+                             "KOMMENTAR",
+                             "ANZ_ELEMENTE",
+                             "ANZAHLDATENSAETZE"};
+    const QVariantList row{1,
+                           "D1-02112026",
+                           "C02112026",
+                           "Demo",
+                           QDateTime(QDate(2026, 11, 2), QTime(8, 0)),
+                           "DRUX10_1",
+                           "Powerblock",
+                           "Thyristor",
+                           "Vollwelle",
+                           "Beendet",
+                           1600.0,
+                           80.0,
+                           1280.0,
+                           1000.0,
+                           0.0,
+                           0.1,
+                           50.0,
+                           500.0,
+                           125.0,
+                           121.8,
+                           "Beispielauftrag für den Prüfbericht",
+                           elements,
+                           12000};
     return std::make_shared<TableReportDataset>("PrintAuftrag", fields, QVector<QVariantList>{row});
 }
 
 void fillSampleContext(ReportContext& ctx, int records, int elements)
 {
     ctx.addDataset(sampleOrderRow(elements));
-    ctx.addDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", sampleRecords(records)));
-    const QVector<std::pair<QString, QString>> vars{
-        {" KELMEVAL", ""}, {"KELMEVAL.AktAuftrag", "'D1-02112026'"}, {"KELMEVAL.IMax", "100"}, {"KELMEVAL.TMax", "140"},
-        {"KELMEVAL.UMax", "2100"}, {"KELMEVAL.XMax", "1000"}, {"KELMEVAL.SerieIDRM", "'I_DRM_07B'"},
-        {"KELMEVAL.SerieIRRM", "'I_RRM_07B'"}, {"KELMEVAL.SerieT", "'T_07'"}, {"KELMEVAL.Title", "'Prüfling 07B'"},
-        {"KELMEVAL.KurveIDaktiv", "True"}, {"KELMEVAL.KurveIRaktiv", "False"}, {"KELMEVAL.KurveTEMPaktiv", "True"}};
+    ctx.addDataset(
+        std::make_shared<ColumnsReportDataset>("PrintMessdaten", sampleRecords(records)));
+    const QVector<std::pair<QString, QString>> vars{{" KELMEVAL", ""},
+                                                    {"KELMEVAL.AktAuftrag", "'D1-02112026'"},
+                                                    {"KELMEVAL.IMax", "100"},
+                                                    {"KELMEVAL.TMax", "140"},
+                                                    {"KELMEVAL.UMax", "2100"},
+                                                    {"KELMEVAL.XMax", "1000"},
+                                                    {"KELMEVAL.SerieIDRM", "'I_DRM_07B'"},
+                                                    {"KELMEVAL.SerieIRRM", "'I_RRM_07B'"},
+                                                    {"KELMEVAL.SerieT", "'T_07'"},
+                                                    {"KELMEVAL.Title", "'Prüfling 07B'"},
+                                                    {"KELMEVAL.KurveIDaktiv", "True"},
+                                                    {"KELMEVAL.KurveIRaktiv", "False"},
+                                                    {"KELMEVAL.KurveTEMPaktiv", "True"}};
     for (const auto& [n, v] : vars)
         ctx.setVariable(n, v);
     for (int p = 1; p <= 10; ++p) {
         ctx.setVariable(QString("KELMEVAL.Kanal%1Aaktiv").arg(p), p <= 5 ? "True" : "False");
-        ctx.setVariable(QString("KELMEVAL.Kanal%1Baktiv").arg(p), elements > 1 && p == 3 ? "True" : "False");
+        ctx.setVariable(QString("KELMEVAL.Kanal%1Baktiv").arg(p),
+                        elements > 1 && p == 3 ? "True" : "False");
     }
 }

@@ -107,7 +107,8 @@ private slots:
         QVERIFY2(TemplateXml::load(path, back, error), qPrintable(error));
         QCOMPARE(TemplateXml::serialize(back), TemplateXml::serialize(doc.tmpl()));
         ReportContext ctx;
-        ctx.addDataset(std::make_shared<TableReportDataset>("Daten", QStringList{"N"}, QVector<QVariantList>{{1}, {2}}));
+        ctx.addDataset(std::make_shared<TableReportDataset>("Daten", QStringList{"N"},
+                                                            QVector<QVariantList>{{1}, {2}}));
         const PreparedReport r = ReportEngine(ctx).prepare(back);
         QCOMPARE(r.pages[0].items.size(), 3);
         QCOMPARE(r.pages[0].items[0].rect, doc.objectRect(head));
@@ -150,7 +151,8 @@ private slots:
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, px(60, 18));
         QCOMPARE(doc.page().bands[0].objects.size(), 1);
         const ReportObject& made = doc.page().bands[0].objects[0];
-        QVERIFY(qAbs(made.left - 10) <= 1 && qAbs(made.width - 40) <= 1 && qAbs(made.height - 6) <= 1);
+        QVERIFY(qAbs(made.left - 10) <= 1 && qAbs(made.width - 40) <= 1 &&
+                qAbs(made.height - 6) <= 1);
         QVERIFY(!canvas.tool());
 
         // Drag it 10 mm to the right.

@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 ReportTemplate parsed(const QByteArray& xml)
 {
     ReportTemplate t;
@@ -20,7 +21,8 @@ ReportTemplate parsed(const QByteArray& xml)
 
 std::shared_ptr<TableReportDataset> records(int rows)
 {
-    auto ds = std::make_shared<TableReportDataset>("PrintMessdaten", QStringList{"SATZNR", "ZEIT_STD", "I_DRM_01A", "I_RRM_01A", "T_01"});
+    auto ds = std::make_shared<TableReportDataset>(
+        "PrintMessdaten", QStringList{"SATZNR", "ZEIT_STD", "I_DRM_01A", "I_RRM_01A", "T_01"});
     for (int r = 1; r <= rows; ++r)
         ds->addRow({r, r * 0.5, 10.0 + r * 0.25, 40.0 - r * 0.1, 120.0 + (r % 7)});
     return ds;
@@ -68,12 +70,13 @@ class TstReportPdf : public QObject
     static int pixelsLike(const QImage& img, const QColor& c, const QRectF& box)
     {
         int n = 0;
-        const QRect r(int(box.left() * img.width()), int(box.top() * img.height()), int(box.width() * img.width()),
-                      int(box.height() * img.height()));
+        const QRect r(int(box.left() * img.width()), int(box.top() * img.height()),
+                      int(box.width() * img.width()), int(box.height() * img.height()));
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor p = img.pixelColor(x, y);
-                if (qAbs(p.red() - c.red()) < 60 && qAbs(p.green() - c.green()) < 60 && qAbs(p.blue() - c.blue()) < 60)
+                if (qAbs(p.red() - c.red()) < 60 && qAbs(p.green() - c.green()) < 60 &&
+                    qAbs(p.blue() - c.blue()) < 60)
                     ++n;
             }
         return n;
@@ -89,7 +92,8 @@ private slots:
         ctx.setVariable("KELMEVAL.IMax", "300");
         ctx.setVariable("KELMEVAL.Kanal1Aaktiv", "True");
         ctx.setVariable("KELMEVAL.Kanal1Baktiv", "False");
-        ctx.addDataset(std::make_shared<TableReportDataset>("PrintAuftrag", QStringList{"MESSNR", "ANZ_ELEMENTE"},
+        ctx.addDataset(std::make_shared<TableReportDataset>("PrintAuftrag",
+                                                            QStringList{"MESSNR", "ANZ_ELEMENTE"},
                                                             QVector<QVariantList>{{"D1-4711", 2}}));
     }
 
@@ -109,8 +113,8 @@ private slots:
         QVERIFY(first.contains("Nr. 1 "));
         QVERIFY(first.contains("10,25 mA"));
         const QString last = pdfText(pdf, pages, pages);
-        QVERIFY(!last.contains("Auftrag D1-4711"));        // the title only once
-        QVERIFY(last.contains("Satz"));                     // the page header on every page
+        QVERIFY(!last.contains("Auftrag D1-4711")); // the title only once
+        QVERIFY(last.contains("Satz"));             // the page header on every page
         QVERIFY(last.contains("Nr. 120"));
         QVERIFY(last.contains("Größter Strom 40,0 mA"));
         QVERIFY(last.contains(QString("Seite %1 von %1").arg(pages)));
@@ -159,7 +163,8 @@ private slots:
         QVERIFY2(all.contains("Ausdruck „1 +“"), qPrintable(all));
         QVERIFY(all.contains("Datenfeld „PrintAuftrag.NIX“ gibt es nicht"));
         QVERIFY(all.contains("Datenband „Daten“: Datensatz „Fehlt“ gibt es nicht"));
-        QVERIFY(all.contains("Diagramm „Chart1“, Reihe „falsch“: Datenfeld „PrintMessdaten.I_XXX“ gibt es nicht"));
+        QVERIFY(all.contains(
+            "Diagramm „Chart1“, Reihe „falsch“: Datenfeld „PrintMessdaten.I_XXX“ gibt es nicht"));
         const QString text = pdfText(pdfOf(r, "broken.pdf")).simplified();
         QVERIFY2(text.contains("A [Fehler: Ausdruck „1 +“"), qPrintable(text));
     }

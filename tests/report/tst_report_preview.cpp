@@ -27,7 +27,8 @@ class TstReportPreview : public QObject
         TemplateXml::parse(R"(<kelmreport><page>
             <band kind="masterData" dataset="Daten" height="10"><text width="50" height="10">Zeile [Daten.N]</text></band>
             <band kind="pageFooter" height="6"><text width="50" height="6">Seite [Page#] von [TotalPages#] [Fehlt.X]</text></band>
-          </page></kelmreport>)", t, error);
+          </page></kelmreport>)",
+                           t, error);
         return ReportEngine(ctx).prepare(t);
     }
 
@@ -72,7 +73,8 @@ private slots:
         const QString pdf = dir.filePath("liste.pdf");
         QVERIFY(preview.exportPdf(pdf));
         QCOMPARE(pdfPageCount(pdf), preview.report().pageCount());
-        QVERIFY(pdfText(pdf, 2, 2).contains(QString("Seite 2 von %1").arg(preview.report().pageCount())));
+        QVERIFY(pdfText(pdf, 2, 2).contains(
+            QString("Seite 2 von %1").arg(preview.report().pageCount())));
 
         const QString saved = dir.filePath("liste.fp3");
         QVERIFY(preview.savePrepared(saved));

@@ -43,12 +43,24 @@ private slots:
         QTest::addColumn<int>("elements");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("texts");
-        const QStringList header{"Auftrag D1-02112026", "Chargen-Nr.: C02112026", "02.11.2026", "1.600 V", "1.280 V", "0,1000 K/W",
-                                 "50,0 mA", "121,8 °C", "Beispielauftrag für den Prüfbericht", "Seite 1 von"};
-        QTest::newRow("Uebersicht_a") << "Uebersicht_a.fr3" << 1 << 2
-                                      << header + QStringList{"Prüfling 10A", "Spannung", "Datensätze: 12000", "Letzte Messung: 999,9 h"};
-        QTest::newRow("Uebersicht_ab") << "Uebersicht_ab.fr3" << 2 << 2 << header + QStringList{"Prüfling 10B", "Prüfling 01A"};
-        QTest::newRow("Detail") << "Detail.fr3" << 2 << 1 << header + QStringList{"Prüfling 07B", "Temp"};
+        const QStringList header{"Auftrag D1-02112026",
+                                 "Chargen-Nr.: C02112026",
+                                 "02.11.2026",
+                                 "1.600 V",
+                                 "1.280 V",
+                                 "0,1000 K/W",
+                                 "50,0 mA",
+                                 "121,8 °C",
+                                 "Beispielauftrag für den Prüfbericht",
+                                 "Seite 1 von"};
+        QTest::newRow("Uebersicht_a")
+            << "Uebersicht_a.fr3" << 1 << 2
+            << header + QStringList{"Prüfling 10A", "Spannung", "Datensätze: 12000",
+                                    "Letzte Messung: 999,9 h"};
+        QTest::newRow("Uebersicht_ab") << "Uebersicht_ab.fr3" << 2 << 2
+                                       << header + QStringList{"Prüfling 10B", "Prüfling 01A"};
+        QTest::newRow("Detail") << "Detail.fr3" << 2 << 1
+                                << header + QStringList{"Prüfling 07B", "Temp"};
         QTest::newRow("Alle") << "Alle.fr3" << 2 << 1 << header;
     }
     void starter()
@@ -59,7 +71,8 @@ private slots:
         QFETCH(QStringList, texts);
         ReportTemplate t;
         QString error;
-        QVERIFY2(TemplateXml::load(QStringLiteral(KELM_TEMPLATES_DIR "/") + file, t, error), qPrintable(error));
+        QVERIFY2(TemplateXml::load(QStringLiteral(KELM_TEMPLATES_DIR "/") + file, t, error),
+                 qPrintable(error));
         ReportContext ctx;
         fillSampleContext(ctx, 12000, elements);
         const PreparedReport r = ReportEngine(ctx).prepare(t);

@@ -83,20 +83,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("malformed") << QByteArray("<kelmreport><page><band kind='masterData'></page>") << "kein gültiges XML in Zeile 1";
+        QTest::newRow("malformed")
+            << QByteArray("<kelmreport><page><band kind='masterData'></page>")
+            << "kein gültiges XML in Zeile 1";
         QTest::newRow("empty") << QByteArray() << "die Datei ist leer";
-        QTest::newRow("other program") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4.9\"><TfrxReportPage/></TfrxReport>")
-                                       << "keine Vorlage dieses Reportprogramms (Wurzelelement „TfrxReport“";
+        QTest::newRow("other program")
+            << QByteArray("<?xml version=\"1.0\"?><TfrxReport "
+                          "Version=\"4.9\"><TfrxReportPage/></TfrxReport>")
+            << "keine Vorlage dieses Reportprogramms (Wurzelelement „TfrxReport“";
         QTest::newRow("binary") << QByteArray("\x01\x02\x03TPF0\x00", 9) << "kein gültiges XML";
-        QTest::newRow("unknown band") << QByteArray("<kelmreport><page>\n<band kind='groupHeader'/></page></kelmreport>")
-                                      << "unbekannter Bereich „groupHeader“ in Zeile 2";
-        QTest::newRow("unknown object") << QByteArray("<kelmreport><page><band kind='pageHeader'>\n\n<barcode/></band></page></kelmreport>")
-                                        << "unbekanntes Objekt „barcode“ in Zeile 3";
-        QTest::newRow("bad number") << QByteArray("<kelmreport><page><band kind='pageHeader' height='zehn'/></page></kelmreport>")
-                                    << "ungültige Zahl „zehn“ im Attribut height";
-        QTest::newRow("bad paper") << QByteArray("<kelmreport><page paperWidth='0'/></kelmreport>") << "ungültiges Papierformat";
-        QTest::newRow("unknown axis") << QByteArray("<kelmreport><page><band kind='pageHeader'><chart><axis which='top'/></chart></band></page></kelmreport>")
-                                      << "unbekannte Achse „top“";
+        QTest::newRow("unknown band")
+            << QByteArray("<kelmreport><page>\n<band kind='groupHeader'/></page></kelmreport>")
+            << "unbekannter Bereich „groupHeader“ in Zeile 2";
+        QTest::newRow("unknown object")
+            << QByteArray("<kelmreport><page><band "
+                          "kind='pageHeader'>\n\n<barcode/></band></page></kelmreport>")
+            << "unbekanntes Objekt „barcode“ in Zeile 3";
+        QTest::newRow("bad number")
+            << QByteArray(
+                   "<kelmreport><page><band kind='pageHeader' height='zehn'/></page></kelmreport>")
+            << "ungültige Zahl „zehn“ im Attribut height";
+        QTest::newRow("bad paper") << QByteArray("<kelmreport><page paperWidth='0'/></kelmreport>")
+                                   << "ungültiges Papierformat";
+        QTest::newRow("unknown axis")
+            << QByteArray("<kelmreport><page><band kind='pageHeader'><chart><axis "
+                          "which='top'/></chart></band></page></kelmreport>")
+            << "unbekannte Achse „top“";
     }
     void brokenFiles()
     {

@@ -1,6 +1,6 @@
 // The report wrapper through its entry points and the report buttons, with a real database,
 // the real configuration store and registry, and recorded preview/designer windows.
-#include "dbreportdataset.h"
+#include "pdftext.h"
 #include "reportbuttons.h"
 #include "testdatabase.h"
 #include "udmkelm.h"
@@ -32,11 +32,14 @@ class TstReportWrapper : public QObject
         QFile f(standardPath("Reportspath") + "/" + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         // The program's category is named after the executable; the real program's is KELMEVAL.
-        f.write(("<kelmreport><page>" + QString(body).replace("KELMEVAL", ProgramName()) + "</page></kelmreport>").toUtf8());
+        f.write(("<kelmreport><page>" + QString(body).replace("KELMEVAL", ProgramName()) +
+                 "</page></kelmreport>")
+                    .toUtf8());
     }
     static QString title(const QString& text)
     {
-        return "<band kind='reportTitle' height='20'><text width='190' height='20'>" + text.toHtmlEscaped() + "</text></band>";
+        return "<band kind='reportTitle' height='20'><text width='190' height='20'>" +
+               text.toHtmlEscaped() + "</text></band>";
     }
     static Variables variables()
     {
@@ -77,7 +80,8 @@ private slots:
 
         const QString db = AppPath() + "/Data/kelm412V2.fdb";
         QCOMPARE(createDatabase(db), QString());
-        runIsql(db, "INSERT INTO AUFTRAEGE (MESSNR, ANZ_ELEMENTE, STATUS) VALUES ('D1-4711', 1, 'Angelegt');"
+        runIsql(db, "INSERT INTO AUFTRAEGE (MESSNR, ANZ_ELEMENTE, STATUS) VALUES ('D1-4711', 1, "
+                    "'Angelegt');"
                     "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, ZEIT_STD, I_DRM_07B) "
                     "SELECT AUFTRAGKEY, CURRENT_TIMESTAMP, 1, 0.5, 12.5 FROM AUFTRAEGE;"
                     "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, ZEIT_STD, I_DRM_07B) "
@@ -97,27 +101,42 @@ private slots:
 
     void transferReportVariables_data()
     {
-        QTest::addColumn<Variables>("before");   // the report's variable list
+        QTest::addColumn<Variables>("before");      // the report's variable list
         QTest::addColumn<QVariantList>("registry"); // name, value, name, value ...
         QTest::addColumn<Variables>("expected");
         QTest::newRow("plain names go to the program's category with their types")
-            << Variables{} << QVariantList{"AktAuftrag", "D1-4711", "IMax", 300.0, "Kanal3Baktiv", true, "Zahl", 7}
-            << Variables{{" KELMEVAL", ""}, {"KELMEVAL.AktAuftrag", "'D1-4711'"}, {"KELMEVAL.IMax", "300"},
-                         {"KELMEVAL.Kanal3Baktiv", "True"}, {"KELMEVAL.Zahl", "7"}};
+            << Variables{}
+            << QVariantList{"AktAuftrag", "D1-4711", "IMax", 300.0, "Kanal3Baktiv", true, "Zahl", 7}
+            << Variables{{" KELMEVAL", ""},
+                         {"KELMEVAL.AktAuftrag", "'D1-4711'"},
+                         {"KELMEVAL.IMax", "300"},
+                         {"KELMEVAL.Kanal3Baktiv", "True"},
+                         {"KELMEVAL.Zahl", "7"}};
         QTest::newRow("sorted without regard to case, one header per category")
-            << Variables{} << QVariantList{"PROGRAMM.DebugModus", false, "path.Reportspath", "/r", "PATH.AppPath", "/a"}
-            << Variables{{" PATH", ""}, {"PATH.AppPath", "'/a'"},
-                         {"path.Reportspath", "'/r'"}, {" PROGRAMM", ""}, {"PROGRAMM.DebugModus", "False"}};
+            << Variables{} << QVariantList{"PROGRAMM.DebugModus", false, "path.Reportspath", "/r",
+                                           "PATH.AppPath",        "/a"}
+            << Variables{{" PATH", ""},
+                         {"PATH.AppPath", "'/a'"},
+                         {"path.Reportspath", "'/r'"},
+                         {" PROGRAMM", ""},
+                         {"PROGRAMM.DebugModus", "False"}};
         QTest::newRow("plain and prefixed name meet: one variable, the plain entry's value")
             << Variables{} << QVariantList{"KELMEVAL.IMAX", 1.0, "IMax", 2.5}
             << Variables{{" KELMEVAL", ""}, {"KELMEVAL.IMAX", "2.5"}};
         QTest::newRow("a quote inside a text stays one string")
-            << Variables{} << QVariantList{"Bediener", "O'Neil"} << Variables{{" KELMEVAL", ""}, {"KELMEVAL.Bediener", "'O''Neil'"}};
+            << Variables{} << QVariantList{"Bediener", "O'Neil"}
+            << Variables{{" KELMEVAL", ""}, {"KELMEVAL.Bediener", "'O''Neil'"}};
         QTest::newRow("replaced in place, new ones at the end of their block")
-            << Variables{{" KELMEVAL", "x"}, {"KELMEVAL.imax", "1"}, {"KELMEVAL.Z", "9"}, {" PATH", ""}, {"PATH.A", "'a'"}}
+            << Variables{{" KELMEVAL", "x"},
+                         {"KELMEVAL.imax", "1"},
+                         {"KELMEVAL.Z", "9"},
+                         {" PATH", ""},
+                         {"PATH.A", "'a'"}}
             << QVariantList{"IMax", 300.0, "B", "neu", "PATH.B", "b"}
-            << Variables{{" KELMEVAL", ""}, {"KELMEVAL.IMax", "300"}, {"KELMEVAL.Z", "9"}, {"KELMEVAL.B", "'neu'"},
-                         {" PATH", ""}, {"PATH.A", "'a'"}, {"PATH.B", "'b'"}};
+            << Variables{{" KELMEVAL", ""},   {"KELMEVAL.IMax", "300"},
+                         {"KELMEVAL.Z", "9"}, {"KELMEVAL.B", "'neu'"},
+                         {" PATH", ""},       {"PATH.A", "'a'"},
+                         {"PATH.B", "'b'"}};
     }
     void transferReportVariables()
     {
@@ -156,20 +175,39 @@ private slots:
             dm->Messdaten().open();
         // The report reads all four datasets by their user names.
         writeTemplate("Uebersicht_a.fr3",
-                      title("A=[Auftraege.\"MESSNR\"] M=[Max(Messdaten.\"I_DRM_07B\")] P=[PrintAuftrag.\"MESSNR\"] "
+                      title("A=[Auftraege.\"MESSNR\"] M=[Max(Messdaten.\"I_DRM_07B\")] "
+                            "P=[PrintAuftrag.\"MESSNR\"] "
                             "S=[Max(PrintMessdaten.I_DRM_07B)] [KELMEVAL.AktAuftrag]"));
         SetVariable("AktAuftrag", order.MESSNR);
         QVERIFY(ReportButtons::overviewPreview(*dm, order, {48, 300, 140}, 3100));
         QCOMPARE(previews.size(), 1);
         const QString value = QString("13") + decimalSeparator() + "75";
-        QVERIFY2(previews[0].contains(QString("A=D1-4711 M=%1 P=D1-4711 S=%1 D1-4711").arg(value)), qPrintable(previews[0]));
+        QVERIFY2(previews[0].contains(QString("A=D1-4711 M=%1 P=D1-4711 S=%1 D1-4711").arg(value)),
+                 qPrintable(previews[0]));
         QCOMPARE(dm->Auftraege().isOpen(), auftraegeOpen);
         QCOMPARE(dm->Messdaten().isOpen(), messdatenOpen);
         QVERIFY(!dm->PrintAuftrag().isOpen());
         QVERIFY(!dm->PrintMessdaten().isOpen());
         const auto& vars = TVxFr4::instance().context();
-        QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".AktAuftrag")].value, QString("'D1-4711'"));
-        QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".UMax")].value, QString("3100"));
+        QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".AktAuftrag")].value,
+                 QString("'D1-4711'"));
+        QCOMPARE(vars.variables()[vars.variableIndex(ProgramName() + ".UMax")].value,
+                 QString("3100"));
+    }
+
+    void overviewToPdfWithoutWindow()
+    {
+        writeTemplate("Uebersicht_a.fr3", title("PDF [PrintAuftrag.\"MESSNR\"] [KELMEVAL.UMax]"));
+        const QString pdf = app.filePath("bericht.pdf");
+        QString error;
+        QVERIFY2(ReportButtons::overviewToPdf(*dm, order, {48, 300, 140}, 3100, pdf, error),
+                 qPrintable(error));
+        QVERIFY(previews.isEmpty());
+        QVERIFY(pdfText(pdf).contains("PDF D1-4711 3100"));
+        QVERIFY(!dm->PrintAuftrag().isOpen());
+        QFile::remove(standardPath("Reportspath") + "/Uebersicht_a.fr3");
+        QVERIFY(!ReportButtons::overviewToPdf(*dm, order, {}, 0, pdf, error));
+        QVERIFY2(error.contains("Uebersicht_a.fr3 existiert nicht"), qPrintable(error));
     }
 
     void overviewTemplateFollowsElementsPerPosition()
@@ -188,7 +226,8 @@ private slots:
     void detailVariablesReachLaterReports()
     {
         writeTemplate("Detail.fr3", title("[KELMEVAL.Title]"));
-        writeTemplate("Uebersicht_a.fr3", title("[KELMEVAL.SerieIDRM] [KELMEVAL.SerieT] [KELMEVAL.XMax]"));
+        writeTemplate("Uebersicht_a.fr3",
+                      title("[KELMEVAL.SerieIDRM] [KELMEVAL.SerieT] [KELMEVAL.XMax]"));
         QVERIFY(ReportButtons::detailPreview(*dm, order, "07B", {12.5, 300, 140}));
         QVERIFY(ReportButtons::overviewPreview(*dm, order, {48, 300, 140}, 3100));
         QVERIFY(previews[0].endsWith("|Prüfling 07B"));
@@ -197,30 +236,14 @@ private slots:
 
     void allCurvesSwitchesArriveAsBooleans()
     {
-        writeTemplate("Alle.fr3", title("[IIF(KELMEVAL.Kanal3Baktiv, 'ja', 'nein')] [IIF(KELMEVAL.Kanal10Aaktiv, 'ja', 'nein')] "
+        writeTemplate("Alle.fr3", title("[IIF(KELMEVAL.Kanal3Baktiv, 'ja', 'nein')] "
+                                        "[IIF(KELMEVAL.Kanal10Aaktiv, 'ja', 'nein')] "
                                         "[KELMEVAL.KurveIRaktiv] [KELMEVAL.KurveTEMPaktiv]"));
         std::array<bool, 20> devices{};
         devices[9] = true;   // "10A"
         devices[12] = false; // " 3B"
         QVERIFY(ReportButtons::allCurvesPreview(*dm, order, {}, devices, {false, true, true}));
         QVERIFY2(previews[0].endsWith("|nein ja False True"), qPrintable(previews[0]));
-    }
-
-    void reportDatasetListsRowsNotReadYet()
-    {
-        // The order list reads its rows as a grid needs them; a report lists all of them.
-        QString sql;
-        for (int i = 1; i <= 150; ++i)
-            sql += QStringLiteral("INSERT INTO AUFTRAEGE (MESSNR) VALUES ('R%1');").arg(i, 3, 10, QChar('0'));
-        runIsql(AppPath() + "/Data/kelm412V2.fdb", sql + "COMMIT;");
-        dm->refreshOrders();
-        Dataset& orders = dm->Auftraege();
-        orders.close();
-        orders.open();
-        QVERIFY(orders.canFetchMore());
-        DbReportDataset report(orders);
-        QCOMPARE(report.rowCount(), 151);
-        QCOMPARE(report.value(150, orders.fieldIndex("MESSNR")).toString(), QStringLiteral("R150"));
     }
 
     void missingTemplate()
@@ -279,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstReportWrapper)
+QTEST_MAIN(TstReportWrapper)
 #include "tst_report_wrapper.moc"

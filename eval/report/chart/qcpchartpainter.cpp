@@ -5,7 +5,8 @@
 #include <QPicture>
 #include <qcustomplot.h>
 
-namespace {
+namespace
+{
 void setupAxis(QCPAxis* axis, const PreparedAxis& a, bool used)
 {
     axis->setVisible(used);
@@ -14,7 +15,8 @@ void setupAxis(QCPAxis* axis, const PreparedAxis& a, bool used)
     const int dot = a.format.indexOf('.');
     int decimals = 0;
     if (dot >= 0)
-        for (int i = dot + 1; i < a.format.size() && (a.format[i] == '0' || a.format[i] == '#'); ++i)
+        for (int i = dot + 1; i < a.format.size() && (a.format[i] == '0' || a.format[i] == '#');
+             ++i)
             ++decimals;
     axis->setNumberFormat(QStringLiteral("f"));
     axis->setNumberPrecision(decimals);
@@ -69,13 +71,15 @@ void QcpChartPainter::configure(QCustomPlot& plot, const PreparedChart& c)
     applyRange(plot.yAxis2, c.right);
     if (!c.title.isEmpty()) {
         plot.plotLayout()->insertRow(0);
-        auto* title = new QCPTextElement(&plot, c.title, QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+        auto* title =
+            new QCPTextElement(&plot, c.title, QFont(QStringLiteral("Arial"), 9, QFont::Bold));
         plot.plotLayout()->addElement(0, 0, title);
     }
     plot.legend->setVisible(c.legend);
 }
 
-void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart, double pxPerMm)
+void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart,
+                            double pxPerMm)
 {
     QPicture picture;
     // Lay the chart out at screen scale and scale the drawing into its box, so labels keep the
@@ -108,8 +112,10 @@ void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const Prepare
     painter.save();
     painter.translate(rect.topLeft());
     // Playing a picture back scales it by the devices' resolutions; take that out again.
-    const double dx = painter.device() ? double(picture.logicalDpiX()) / painter.device()->logicalDpiX() : 1;
-    const double dy = painter.device() ? double(picture.logicalDpiY()) / painter.device()->logicalDpiY() : 1;
+    const double dx =
+        painter.device() ? double(picture.logicalDpiX()) / painter.device()->logicalDpiX() : 1;
+    const double dy =
+        painter.device() ? double(picture.logicalDpiY()) / painter.device()->logicalDpiY() : 1;
     painter.scale(rect.width() / w * dx, rect.height() / h * dy);
     painter.drawPicture(0, 0, picture);
     painter.restore();

@@ -8,7 +8,8 @@ class QCustomPlot;
 class QcpChartPainter : public ReportChartPainter
 {
 public:
-    void paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart, double pxPerMm) override;
+    void paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart,
+               double pxPerMm) override;
     // Sets up a plot for a chart: series, axes, ranges, grids, title (used by the benchmark too).
     static void configure(QCustomPlot& plot, const PreparedChart& chart);
     // Installs one painter for the whole process.

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 // AUFTRAGKEY, SATZNR, ZEITPUNKT and EREIGNIS lead; the numeric columns follow in table order.
 constexpr int Leading = 4;
 } // namespace
 
-ColumnsReportDataset::ColumnsReportDataset(const QString& userName, std::shared_ptr<const OrderColumns> columns)
+ColumnsReportDataset::ColumnsReportDataset(const QString& userName,
+                                           std::shared_ptr<const OrderColumns> columns)
     : m_columns(std::move(columns))
 {
     setUserName(userName);
@@ -15,7 +17,8 @@ ColumnsReportDataset::ColumnsReportDataset(const QString& userName, std::shared_
 
 QStringList ColumnsReportDataset::fieldNames() const
 {
-    return QStringList{"AUFTRAGKEY", "SATZNR", "ZEITPUNKT", "EREIGNIS"} + OrderColumns::numericNames();
+    return QStringList{"AUFTRAGKEY", "SATZNR", "ZEITPUNKT", "EREIGNIS"} +
+           OrderColumns::numericNames();
 }
 
 QVariant ColumnsReportDataset::value(int row, int field) const
@@ -23,10 +26,14 @@ QVariant ColumnsReportDataset::value(int row, int field) const
     if (!m_columns || row < 0 || row >= m_columns->rowCount())
         return {};
     switch (field) {
-    case 0: return m_columns->auftragKey;
-    case 1: return m_columns->satzNr[row];
-    case 2: return m_columns->stampAt(row);
-    case 3: return m_columns->ereignis[row];
+    case 0:
+        return m_columns->auftragKey;
+    case 1:
+        return m_columns->satzNr[row];
+    case 2:
+        return m_columns->stampAt(row);
+    case 3:
+        return m_columns->ereignis[row];
     default: {
         const int i = field - Leading;
         if (i < 0 || i >= OrderColumns::NumericCount)

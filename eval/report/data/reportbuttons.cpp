@@ -1,7 +1,7 @@
 #include "reportbuttons.h"
 
-#include "dberror.h"
 #include "columnsreportdataset.h"
+#include "dberror.h"
 #include "dbreportdataset.h"
 #include "udmkelm.h"
 #include "vxinit.h"
@@ -13,7 +13,8 @@
 
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 void setAxes(const ChartMaxima& chart, bool withX)
 {
     if (withX)
@@ -41,7 +42,8 @@ void setDetailVariables(const QString& label, const ChartMaxima& chart, bool pre
     SetVariable("Title", QString("Prüfling " + label));
 }
 
-void setAllCurvesVariables(const ChartMaxima& chart, const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+void setAllCurvesVariables(const ChartMaxima& chart, const std::array<bool, 20>& devices,
+                           const std::array<bool, 3>& curves)
 {
     setAxes(chart, true);
     for (int i = 0; i < 20; ++i) {
@@ -64,12 +66,14 @@ void ReportButtons::registerDataModule(TDMKELM& dm)
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Auftraege()), "Auftraege");
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.Messdaten()), "Messdaten");
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag()), "PrintAuftrag");
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()), "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()),
+                              "PrintMessdaten");
 }
 
 QString ReportButtons::overviewTemplate(const TAuftragskopf& order)
 {
-    return order.ANZ_ELEMENTE < 2 ? QStringLiteral("Uebersicht_a.fr3") : QStringLiteral("Uebersicht_ab.fr3");
+    return order.ANZ_ELEMENTE < 2 ? QStringLiteral("Uebersicht_a.fr3")
+                                  : QStringLiteral("Uebersicht_ab.fr3");
 }
 
 QString ReportButtons::templatePath(const QString& templateName)
@@ -77,7 +81,8 @@ QString ReportButtons::templatePath(const QString& templateName)
     return standardPath("Reportspath") + '/' + templateName;
 }
 
-bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design)
+bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName,
+                        Mode mode, const QString& pdfPath, QString* error)
 {
     registerDataModule(dm);
     bool result = false;
@@ -88,58 +93,83 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
         // The records reach the report as the order's column arrays: the same rows in SATZNR
         // order, without a row of variants per record, so a long order fits in memory.
         auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
-        TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records), "PrintMessdaten");
+        TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records),
+                                  "PrintMessdaten");
         const QString path = templatePath(templateName);
-        if (design)
+        if (mode == Mode::Design)
             result = TVxFr4::DesignReportFile(path, true);
+        else if (mode == Mode::Pdf)
+            result = TVxFr4::reportFileToPdf(path, pdfPath, *error);
         else if (QFileInfo::exists(path))
             result = TVxFr4::PreviewReportFile(path);
     } catch (const DbError& e) {
-        ShowError(e.text());
+        if (error)
+            *error = e.text();
+        else
+            ShowError(e.text());
     } catch (...) {
     }
     closePrintDatasets(dm);
     // The arrays are let go with the report.
-    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()), "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()),
+                              "PrintMessdaten");
     return result;
 }
 
-bool ReportButtons::overviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+bool ReportButtons::overviewPreview(TDMKELM& dm, const TAuftragskopf& order,
+                                    const ChartMaxima& chart, double uMax)
 {
     setAxes(chart, true);
     SetVariable("UMax", uMax);
-    return run(dm, order, overviewTemplate(order), false);
+    return run(dm, order, overviewTemplate(order), Mode::Preview);
 }
 
-bool ReportButtons::overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax)
+bool ReportButtons::overviewDesign(TDMKELM& dm, const TAuftragskopf& order,
+                                   const ChartMaxima& chart, double uMax)
 {
     setAxes(chart, false);
     SetVariable("UMax", uMax);
-    return run(dm, order, overviewTemplate(order), true);
+    return run(dm, order, overviewTemplate(order), Mode::Design);
 }
 
-bool ReportButtons::detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+bool ReportButtons::detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label,
+                                  const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, true);
-    return run(dm, order, QStringLiteral("Detail.fr3"), false);
+    return run(dm, order, QStringLiteral("Detail.fr3"), Mode::Preview);
 }
 
-bool ReportButtons::detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart)
+bool ReportButtons::detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label,
+                                 const ChartMaxima& chart)
 {
     setDetailVariables(label, chart, false);
-    return run(dm, order, QStringLiteral("Detail.fr3"), true);
+    return run(dm, order, QStringLiteral("Detail.fr3"), Mode::Design);
 }
 
-bool ReportButtons::allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                                     const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+bool ReportButtons::allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order,
+                                     const ChartMaxima& chart, const std::array<bool, 20>& devices,
+                                     const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);
-    return run(dm, order, QStringLiteral("Alle.fr3"), false);
+    return run(dm, order, QStringLiteral("Alle.fr3"), Mode::Preview);
 }
 
-bool ReportButtons::allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                                    const std::array<bool, 20>& devices, const std::array<bool, 3>& curves)
+bool ReportButtons::allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order,
+                                    const ChartMaxima& chart, const std::array<bool, 20>& devices,
+                                    const std::array<bool, 3>& curves)
 {
     setAllCurvesVariables(chart, devices, curves);
-    return run(dm, order, QStringLiteral("Alle.fr3"), true);
+    return run(dm, order, QStringLiteral("Alle.fr3"), Mode::Design);
+}
+
+bool ReportButtons::overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                                  double uMax, const QString& pdfPath, QString& error)
+{
+    setAxes(chart, true);
+    SetVariable("UMax", uMax);
+    error.clear();
+    const bool ok = run(dm, order, overviewTemplate(order), Mode::Pdf, pdfPath, &error);
+    if (!ok && error.isEmpty())
+        error = QStringLiteral("Report %1 kann nicht erstellt werden").arg(pdfPath);
+    return ok;
 }

@@ -8,8 +8,7 @@
 class TDMKELM;
 struct TAuftragskopf;
 
-struct ChartMaxima
-{
+struct ChartMaxima {
     double x = 0; // bottom axis
     double i = 0; // left axis (mA)
     double t = 0; // right axis (°C)
@@ -22,21 +21,34 @@ public:
     static void registerDataModule(TDMKELM& dm);
 
     // Main window: template chart maxima and the voltage chart's left maximum.
-    static bool overviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
-    static bool overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart, double uMax);
+    static bool overviewPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                                double uMax);
+    static bool overviewDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                               double uMax);
     // Detail window: the device label shown ("07B").
-    static bool detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
-    static bool detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label, const ChartMaxima& chart);
+    static bool detailPreview(TDMKELM& dm, const TAuftragskopf& order, const QString& label,
+                              const ChartMaxima& chart);
+    static bool detailDesign(TDMKELM& dm, const TAuftragskopf& order, const QString& label,
+                             const ChartMaxima& chart);
     // All-curves window: ticks of "Kanaele" (" 1A" .. "10B") and "Kurven" ("i R", "i D", "Temp").
     static bool allCurvesPreview(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                                 const std::array<bool, 20>& devices, const std::array<bool, 3>& curves);
+                                 const std::array<bool, 20>& devices,
+                                 const std::array<bool, 3>& curves);
     static bool allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                                const std::array<bool, 20>& devices, const std::array<bool, 3>& curves);
+                                const std::array<bool, 20>& devices,
+                                const std::array<bool, 3>& curves);
+
+    // The main window's report as a PDF file without a window (command-line export); false
+    // with a German text when the template is missing or anything fails.
+    static bool overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
+                              double uMax, const QString& pdfPath, QString& error);
 
     // "Uebersicht_a.fr3" below two elements per position, else "Uebersicht_ab.fr3".
     static QString overviewTemplate(const TAuftragskopf& order);
     static QString templatePath(const QString& templateName); // reports directory + name
 
 private:
-    static bool run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, bool design);
+    enum class Mode { Preview, Design, Pdf };
+    static bool run(TDMKELM& dm, const TAuftragskopf& order, const QString& templateName, Mode mode,
+                    const QString& pdfPath = QString(), QString* error = nullptr);
 };

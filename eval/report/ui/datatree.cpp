@@ -4,7 +4,8 @@
 
 #include <QMimeData>
 
-namespace {
+namespace
+{
 constexpr int ExpressionRole = Qt::UserRole + 1;
 }
 
@@ -20,7 +21,10 @@ DataTree::DataTree(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
-QString DataTree::expressionOf(const QTreeWidgetItem* item) { return item ? item->data(0, ExpressionRole).toString() : QString(); }
+QString DataTree::expressionOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, ExpressionRole).toString() : QString();
+}
 
 void DataTree::fill(ReportContext& context)
 {
@@ -40,7 +44,8 @@ void DataTree::fill(ReportContext& context)
             category = new QTreeWidgetItem(variables, {v.name.trimmed()});
             continue;
         }
-        auto* item = new QTreeWidgetItem(category ? category : variables, {v.name.section('.', 1), v.value});
+        auto* item =
+            new QTreeWidgetItem(category ? category : variables, {v.name.section('.', 1), v.value});
         item->setData(0, ExpressionRole, QStringLiteral("[%1]").arg(v.name));
         item->setToolTip(0, v.name + " = " + v.value);
     }
@@ -48,7 +53,10 @@ void DataTree::fill(ReportContext& context)
     variables->setExpanded(true);
 }
 
-QStringList DataTree::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+QStringList DataTree::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
 
 QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const
 {

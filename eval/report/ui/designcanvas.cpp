@@ -6,13 +6,17 @@
 #include <QMimeData>
 #include <QPainter>
 
-namespace {
+namespace
+{
 QString bandCaption(const ReportBand& b)
 {
     static const QHash<ReportBandKind, QString> names{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")}, {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},         {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},       {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")},
+        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
+        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
+        {ReportBandKind::MasterData, QStringLiteral("Daten")},
+        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
+        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
+        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")},
         {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")}};
     QString text = names.value(b.kind);
     if (!b.dataset.isEmpty())
@@ -33,7 +37,10 @@ DesignCanvas::DesignCanvas(DesignDocument& doc, QWidget* parent) : QWidget(paren
     connect(&doc, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
 }
 
-double DesignCanvas::pxPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
+double DesignCanvas::pxPerMm() const
+{
+    return logicalDpiX() / 25.4 * m_zoom;
+}
 
 void DesignCanvas::setZoom(double zoom)
 {
@@ -71,10 +78,14 @@ void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF&
             return;
         }
         p.setPen(framePen);
-        if (o.frameLines & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-        if (o.frameLines & 2) p.drawLine(r.topLeft(), r.topRight());
-        if (o.frameLines & 4) p.drawLine(r.topRight(), r.bottomRight());
-        if (o.frameLines & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+        if (o.frameLines & 1)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (o.frameLines & 2)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (o.frameLines & 4)
+            p.drawLine(r.topRight(), r.bottomRight());
+        if (o.frameLines & 8)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
     };
     switch (o.kind) {
     case ReportObjectKind::Text: {
@@ -86,7 +97,8 @@ void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF&
         p.setFont(f);
         p.setPen(o.textColor);
         const double pad = 0.5 * k;
-        p.drawText(r.adjusted(pad, pad, -pad, -pad), int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0), o.text);
+        p.drawText(r.adjusted(pad, pad, -pad, -pad),
+                   int(o.align) | (o.wordWrap ? Qt::TextWordWrap : 0), o.text);
         frame();
         break;
     }
@@ -103,7 +115,8 @@ void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF&
         QImageReader reader(&buffer);
         const QSize full = reader.size();
         if (full.isValid())
-            reader.setScaledSize(full.scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio));
+            reader.setScaledSize(
+                full.scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio));
         const QImage img = reader.read();
         if (!img.isNull())
             p.drawImage(QPointF(r.topLeft()), img);
@@ -117,7 +130,10 @@ void DesignCanvas::paintObject(QPainter& p, const ReportObject& o, const QRectF&
         p.setPen(Qt::darkBlue);
         p.setFont(QFont(QStringLiteral("Arial"), 8));
         p.drawText(r, Qt::AlignCenter,
-                   QStringLiteral("Diagramm %1\n%2 Reihe(n) aus %3").arg(o.chart.title).arg(o.chart.series.size()).arg(o.chart.dataset));
+                   QStringLiteral("Diagramm %1\n%2 Reihe(n) aus %3")
+                       .arg(o.chart.title)
+                       .arg(o.chart.series.size())
+                       .arg(o.chart.dataset));
         frame();
         break;
     }
@@ -130,7 +146,8 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     const double k = pxPerMm();
     p.fillRect(rect(), Qt::white);
     // Grid dots every 5 mm inside the margins.
-    const QRectF content(page.marginLeft, page.marginTop, page.width() - page.marginLeft - page.marginRight,
+    const QRectF content(page.marginLeft, page.marginTop,
+                         page.width() - page.marginLeft - page.marginRight,
                          height() / k - page.marginTop - page.marginBottom);
     if (k * 5 >= 8) {
         p.setPen(QColor(200, 200, 200));
@@ -144,15 +161,19 @@ void DesignCanvas::paintEvent(QPaintEvent*)
 
     for (int b = 0; b < page.bands.size(); ++b) {
         const ReportBand& band = page.bands[b];
-        const QRectF r(toPx({content.left(), m_doc.bandTop(b)}), toPx({content.right(), m_doc.bandTop(b) + band.height}));
-        p.fillRect(r, b == m_doc.selectedBand() && m_doc.selection().isEmpty() ? QColor(225, 235, 255) : QColor(248, 248, 252));
+        const QRectF r(toPx({content.left(), m_doc.bandTop(b)}),
+                       toPx({content.right(), m_doc.bandTop(b) + band.height}));
+        p.fillRect(r, b == m_doc.selectedBand() && m_doc.selection().isEmpty()
+                          ? QColor(225, 235, 255)
+                          : QColor(248, 248, 252));
         p.setPen(QColor(120, 120, 170));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setFont(QFont(QStringLiteral("Arial"), 7));
         p.setPen(QColor(140, 140, 180));
         p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, bandCaption(band));
         for (int i = 0; i < band.objects.size(); ++i) {
-            QRectF orect(toPx(m_doc.objectRect({b, i}).topLeft()), toPx(m_doc.objectRect({b, i}).bottomRight()));
+            QRectF orect(toPx(m_doc.objectRect({b, i}).topLeft()),
+                         toPx(m_doc.objectRect({b, i}).bottomRight()));
             const bool selected = m_doc.selection().contains(ObjectRef{b, i});
             if (selected && m_mode == Mode::Move)
                 orect.translate(toPx(m_currentMm - m_pressMm));
@@ -262,7 +283,8 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     case Mode::Resize:
         if (const ReportObject* o = m_doc.object(m_resized))
-            m_doc.setObjectRect(m_resized, QRectF(o->left, o->top, o->width + delta.x(), o->height + delta.y()));
+            m_doc.setObjectRect(
+                m_resized, QRectF(o->left, o->top, o->width + delta.x(), o->height + delta.y()));
         break;
     case Mode::Rubber: {
         QVector<ObjectRef> refs = m_doc.objectsIn(QRectF(m_pressMm, m_currentMm));
@@ -311,10 +333,18 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event)
     const double step = m_doc.grid() > 0 ? m_doc.grid() : 0.5;
     double dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = -step; break;
-    case Qt::Key_Down: dy = step; break;
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = -step;
+        break;
+    case Qt::Key_Down:
+        dy = step;
+        break;
     case Qt::Key_Delete:
         m_doc.deleteSelection();
         return;

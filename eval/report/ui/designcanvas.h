@@ -16,7 +16,11 @@ public:
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     // The next press draws an object of this kind; none: select and move.
-    void setTool(std::optional<ReportObjectKind> kind) { m_tool = kind; setCursor(kind ? Qt::CrossCursor : Qt::ArrowCursor); }
+    void setTool(std::optional<ReportObjectKind> kind)
+    {
+        m_tool = kind;
+        setCursor(kind ? Qt::CrossCursor : Qt::ArrowCursor);
+    }
     std::optional<ReportObjectKind> tool() const { return m_tool; }
     double pxPerMm() const;
     QPointF toMm(const QPointF& px) const { return px / pxPerMm(); }

@@ -18,7 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QDoubleSpinBox* mmBox(double value, double max = 2000)
 {
     auto* box = new QDoubleSpinBox;
@@ -33,9 +34,12 @@ QDoubleSpinBox* mmBox(double value, double max = 2000)
 const QList<std::pair<ReportBandKind, QString>>& bandKinds()
 {
     static const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")}, {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},         {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},       {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
+        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
+        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
+        {ReportBandKind::MasterData, QStringLiteral("Daten")},
+        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
+        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
+        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
         {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
     return kinds;
 }
@@ -110,7 +114,8 @@ void PropertyPanel::buildPage(QFormLayout* form)
     auto* height = mmBox(p.paperHeight, 5000);
     auto* landscape = new QCheckBox(QStringLiteral("Querformat"));
     landscape->setChecked(p.landscape);
-    auto* left = mmBox(p.marginLeft), *top = mmBox(p.marginTop), *right = mmBox(p.marginRight), *bottom = mmBox(p.marginBottom);
+    auto *left = mmBox(p.marginLeft), *top = mmBox(p.marginTop), *right = mmBox(p.marginRight),
+         *bottom = mmBox(p.marginBottom);
     form->addRow(QStringLiteral("Papierbreite"), width);
     form->addRow(QStringLiteral("Papierhöhe"), height);
     form->addRow(QString(), landscape);
@@ -173,15 +178,21 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     if (!current)
         return;
     const ReportObject o = *current;
-    static const QStringList kinds{QStringLiteral("Text"), QStringLiteral("Linie"), QStringLiteral("Rechteck"),
-                                   QStringLiteral("Bild"), QStringLiteral("Diagramm")};
-    form->addRow(new QLabel(QStringLiteral("<b>%1</b> %2").arg(kinds.value(int(o.kind)), o.name.toHtmlEscaped())));
-    auto* left = mmBox(o.left), *top = mmBox(o.top), *width = mmBox(o.width), *height = mmBox(o.height);
+    static const QStringList kinds{QStringLiteral("Text"), QStringLiteral("Linie"),
+                                   QStringLiteral("Rechteck"), QStringLiteral("Bild"),
+                                   QStringLiteral("Diagramm")};
+    form->addRow(new QLabel(
+        QStringLiteral("<b>%1</b> %2").arg(kinds.value(int(o.kind)), o.name.toHtmlEscaped())));
+    auto *left = mmBox(o.left), *top = mmBox(o.top), *width = mmBox(o.width),
+         *height = mmBox(o.height);
     form->addRow(QStringLiteral("Links"), left);
     form->addRow(QStringLiteral("Oben"), top);
     form->addRow(QStringLiteral("Breite"), width);
     form->addRow(QStringLiteral("Höhe"), height);
-    auto geometry = [=] { m_doc.setObjectRect(ref, QRectF(left->value(), top->value(), width->value(), height->value()), false); };
+    auto geometry = [=] {
+        m_doc.setObjectRect(
+            ref, QRectF(left->value(), top->value(), width->value(), height->value()), false);
+    };
     for (QDoubleSpinBox* b : {left, top, width, height})
         connect(b, &QDoubleSpinBox::valueChanged, this, geometry);
 
@@ -190,7 +201,8 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     auto* frameRow = new QHBoxLayout(frame);
     frameRow->setContentsMargins(0, 0, 0, 0);
     QList<QCheckBox*> sides;
-    for (const auto& [bit, label] : QList<std::pair<int, QString>>{{1, "links"}, {2, "oben"}, {4, "rechts"}, {8, "unten"}}) {
+    for (const auto& [bit, label] :
+         QList<std::pair<int, QString>>{{1, "links"}, {2, "oben"}, {4, "rechts"}, {8, "unten"}}) {
         auto* c = new QCheckBox(label);
         c->setChecked(o.frameLines & bit);
         c->setProperty("bit", bit);
@@ -200,11 +212,14 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     auto* frameWidth = mmBox(o.frameWidth, 50);
     frameWidth->setMinimum(0);
     frameWidth->setDecimals(2);
-    form->addRow(o.kind == ReportObjectKind::Line ? QStringLiteral("Linienstärke") : QStringLiteral("Rahmen"),
+    form->addRow(o.kind == ReportObjectKind::Line ? QStringLiteral("Linienstärke")
+                                                  : QStringLiteral("Rahmen"),
                  o.kind == ReportObjectKind::Line ? static_cast<QWidget*>(frameWidth) : frame);
     if (o.kind != ReportObjectKind::Line)
         form->addRow(QStringLiteral("Rahmenstärke"), frameWidth);
     auto applyFrame = [=] {
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.frameLines = 0;
         for (QCheckBox* c : sides)
@@ -219,8 +234,11 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     auto colourButton = [=](const QString& label, QColor ReportObject::*member) {
         auto* b = new QPushButton(label);
         connect(b, &QPushButton::clicked, this, [=] {
+            if (!m_doc.object(ref))
+                return; // gone meanwhile (undo, delete): nothing to apply
             ReportObject v = *m_doc.object(ref);
-            const QColor c = QColorDialog::getColor(v.*member, this, label, QColorDialog::ShowAlphaChannel);
+            const QColor c =
+                QColorDialog::getColor(v.*member, this, label, QColorDialog::ShowAlphaChannel);
             if (c.isValid()) {
                 v.*member = c;
                 m_doc.setObject(ref, v);
@@ -234,7 +252,8 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     colourRow->addWidget(colourButton(QStringLiteral("Rahmenfarbe"), &ReportObject::frameColor));
     colourRow->addWidget(colourButton(QStringLiteral("Füllfarbe"), &ReportObject::fillColor));
     if (o.kind == ReportObjectKind::Text)
-        colourRow->addWidget(colourButton(QStringLiteral("Schriftfarbe"), &ReportObject::textColor));
+        colourRow->addWidget(
+            colourButton(QStringLiteral("Schriftfarbe"), &ReportObject::textColor));
     form->addRow(QStringLiteral("Farben"), colours);
 
     if (o.kind == ReportObjectKind::Chart) {
@@ -253,16 +272,21 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     auto* functions = new QComboBox;
     functions->addItem(QStringLiteral("Funktion einfügen …"));
     const QList<std::pair<QString, QString>> known{
-        {QStringLiteral("IIF(Bedingung, dann, sonst)"), QStringLiteral("[IIF(KELMEVAL.Kanal1Aaktiv, 'ja', 'nein')]")},
-        {QStringLiteral("FormatFloat(Format, Zahl)"), QStringLiteral("[FormatFloat(',0.00', PrintAuftrag.\"U_S\")]")},
-        {QStringLiteral("FormatDateTime(Format, Datum)"), QStringLiteral("[FormatDateTime('dd.mm.yyyy hh:nn', PrintAuftrag.\"DATUM\")]")},
+        {QStringLiteral("IIF(Bedingung, dann, sonst)"),
+         QStringLiteral("[IIF(KELMEVAL.Kanal1Aaktiv, 'ja', 'nein')]")},
+        {QStringLiteral("FormatFloat(Format, Zahl)"),
+         QStringLiteral("[FormatFloat(',0.00', PrintAuftrag.\"U_S\")]")},
+        {QStringLiteral("FormatDateTime(Format, Datum)"),
+         QStringLiteral("[FormatDateTime('dd.mm.yyyy hh:nn', PrintAuftrag.\"DATUM\")]")},
         {QStringLiteral("Round(Zahl, Stellen)"), QStringLiteral("[Round(KELMEVAL.IMax, 0)]")},
         {QStringLiteral("Max(Datenfeld)"), QStringLiteral("[Max(PrintMessdaten.\"I_DRM_SUM\")]")},
         {QStringLiteral("Min(Datenfeld)"), QStringLiteral("[Min(PrintMessdaten.\"I_DRM_SUM\")]")},
         {QStringLiteral("Seite / Seitenzahl"), QStringLiteral("Seite [Page#] von [TotalPages#]")},
         {QStringLiteral("Datum, Uhrzeit"), QStringLiteral("[Date] [Time]")},
-        {QStringLiteral("Copy(Text, ab, Anzahl)"), QStringLiteral("[Copy(PrintAuftrag.\"MESSNR\", 1, 4)]")},
-        {QStringLiteral("UpperCase(Text)"), QStringLiteral("[UpperCase(PrintAuftrag.\"BEDIENER\")]")}};
+        {QStringLiteral("Copy(Text, ab, Anzahl)"),
+         QStringLiteral("[Copy(PrintAuftrag.\"MESSNR\", 1, 4)]")},
+        {QStringLiteral("UpperCase(Text)"),
+         QStringLiteral("[UpperCase(PrintAuftrag.\"BEDIENER\")]")}};
     for (const auto& [label, snippet] : known)
         functions->addItem(label, snippet);
     connect(functions, &QComboBox::activated, this, [this, functions](int i) {
@@ -277,12 +301,15 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     auto check = [this] {
         const QString problem = checkExpressions(m_text->toPlainText());
         m_check->setText(problem.isEmpty() ? QStringLiteral("Ausdrücke in Ordnung") : problem);
-        m_check->setStyleSheet(problem.isEmpty() ? QStringLiteral("color: #006000;") : QStringLiteral("color: #b00000;"));
+        m_check->setStyleSheet(problem.isEmpty() ? QStringLiteral("color: #006000;")
+                                                 : QStringLiteral("color: #b00000;"));
     };
     connect(m_text, &QPlainTextEdit::textChanged, this, check);
     check();
     QPlainTextEdit* text = m_text;
     connect(applyText, &QPushButton::clicked, this, [=] {
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.text = text->toPlainText();
         m_doc.setObject(ref, v);
@@ -333,6 +360,8 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     form->addRow(QString(), stretch);
     form->addRow(QStringLiteral("Anzeigeformat"), format);
     auto apply = [=] {
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.fontSize = size->value();
         v.bold = bold->isChecked();
@@ -347,6 +376,8 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     // Only a font the operator picks is written: the box shows a substitute where the
     // template's font (Arial) is not installed, and that must not replace it.
     connect(font, &QFontComboBox::activated, this, [=] {
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.fontFamily = font->currentFont().family();
         m_doc.setObject(ref, v);
@@ -371,9 +402,11 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
     form->addRow(QString(), legend);
     // One row per axis: title, minimum, maximum (expressions), display format, grid.
     auto* axes = new QTableWidget(3, 5);
-    axes->setHorizontalHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Format"),
+    axes->setHorizontalHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Min"),
+                                     QStringLiteral("Max"), QStringLiteral("Format"),
                                      QStringLiteral("Gitter")});
-    axes->setVerticalHeaderLabels({QStringLiteral("unten"), QStringLiteral("links"), QStringLiteral("rechts")});
+    axes->setVerticalHeaderLabels(
+        {QStringLiteral("unten"), QStringLiteral("links"), QStringLiteral("rechts")});
     const ChartAxisDef* defs[3] = {&c.bottom, &c.left, &c.right};
     for (int r = 0; r < 3; ++r) {
         axes->setItem(r, 0, new QTableWidgetItem(defs[r]->title));
@@ -386,9 +419,11 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
     }
     axes->setMinimumHeight(120);
     form->addRow(QStringLiteral("Achsen"), axes);
-    // One row per series: title, X and Y fields (or expressions naming them), visibility, colour, axis.
+    // One row per series: title, X and Y fields (or expressions naming them), visibility, colour,
+    // axis.
     auto* series = new QTableWidget(int(c.series.size()), 6);
-    series->setHorizontalHeaderLabels({QStringLiteral("Titel"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Sichtbar wenn"),
+    series->setHorizontalHeaderLabels({QStringLiteral("Titel"), QStringLiteral("X"),
+                                       QStringLiteral("Y"), QStringLiteral("Sichtbar wenn"),
                                        QStringLiteral("Farbe"), QStringLiteral("rechts")});
     auto fillRow = [series](int r, const ChartSeriesDef& s) {
         series->setItem(r, 0, new QTableWidgetItem(s.title));
@@ -416,20 +451,25 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
     form->addRow(QString(), buttons);
     connect(add, &QPushButton::clicked, this, [=] {
         series->insertRow(series->rowCount());
-        fillRow(series->rowCount() - 1, {QStringLiteral("Reihe"), QStringLiteral("ZEIT_STD"), QString(), QString(), Qt::blue});
+        fillRow(series->rowCount() - 1, {QStringLiteral("Reihe"), QStringLiteral("ZEIT_STD"),
+                                         QString(), QString(), Qt::blue});
     });
     connect(remove, &QPushButton::clicked, this, [=] {
         if (series->currentRow() >= 0)
             series->removeRow(series->currentRow());
     });
     connect(apply, &QPushButton::clicked, this, [=] {
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         ChartDef& d = v.chart;
         d.dataset = dataset->text().trimmed();
         d.title = title->text();
         d.legend = legend->isChecked();
         ChartAxisDef* out[3] = {&d.bottom, &d.left, &d.right};
-        auto cell = [](QTableWidget* t, int r, int col) { return t->item(r, col) ? t->item(r, col)->text() : QString(); };
+        auto cell = [](QTableWidget* t, int r, int col) {
+            return t->item(r, col) ? t->item(r, col)->text() : QString();
+        };
         for (int r = 0; r < 3; ++r) {
             out[r]->title = cell(axes, r, 0);
             out[r]->minExpr = cell(axes, r, 1);

@@ -26,11 +26,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const char* const Group = "Designer";
 }
 
-ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, const QString& path, QWidget* parent)
+ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, const QString& path,
+                               QWidget* parent)
     : QDialog(parent), m_wrapper(wrapper)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -39,7 +41,9 @@ ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, cons
     m_tree->fill(wrapper.context());
     connect(&m_doc, &DesignDocument::changed, this, &ReportDesigner::updateTitle);
     updateTitle();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1400, 900);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1400, 900);
     resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
     QSettings s(wrapper.settingsFile(), QSettings::IniFormat);
     s.beginGroup(Group);
@@ -60,23 +64,32 @@ void ReportDesigner::build()
             a->setShortcut(key);
         return a;
     };
-    action(QStringLiteral("Speichern"), [this] { save(); }, QKeySequence::Save);
-    action(QStringLiteral("Vorschau"), [this] { preview(); }, Qt::Key_F5);
+    action(
+        QStringLiteral("Speichern"), [this] { save(); }, QKeySequence::Save);
+    action(
+        QStringLiteral("Vorschau"), [this] { preview(); }, Qt::Key_F5);
     bar->addSeparator();
-    QAction* undo = action(QStringLiteral("Rückgängig"), [this] { m_doc.undo(); }, QKeySequence::Undo);
-    QAction* redo = action(QStringLiteral("Wiederholen"), [this] { m_doc.redo(); }, QKeySequence::Redo);
+    QAction* undo = action(
+        QStringLiteral("Rückgängig"), [this] { m_doc.undo(); }, QKeySequence::Undo);
+    QAction* redo = action(
+        QStringLiteral("Wiederholen"), [this] { m_doc.redo(); }, QKeySequence::Redo);
     connect(&m_doc, &DesignDocument::changed, this, [=] {
         undo->setEnabled(m_doc.canUndo());
         redo->setEnabled(m_doc.canRedo());
     });
     undo->setEnabled(false);
     redo->setEnabled(false);
-    action(QStringLiteral("Ausschneiden"), [this] { m_doc.cutSelection(m_clip); }, QKeySequence::Cut);
-    action(QStringLiteral("Kopieren"), [this] { m_clip = m_doc.copySelection(); }, QKeySequence::Copy);
-    action(QStringLiteral("Einfügen"), [this] {
-        const int band = m_doc.selectedBand() >= 0 ? m_doc.selectedBand() : 0;
-        m_doc.paste(m_clip, band);
-    }, QKeySequence::Paste);
+    action(
+        QStringLiteral("Ausschneiden"), [this] { m_doc.cutSelection(m_clip); }, QKeySequence::Cut);
+    action(
+        QStringLiteral("Kopieren"), [this] { m_clip = m_doc.copySelection(); }, QKeySequence::Copy);
+    action(
+        QStringLiteral("Einfügen"),
+        [this] {
+            const int band = m_doc.selectedBand() >= 0 ? m_doc.selectedBand() : 0;
+            m_doc.paste(m_clip, band);
+        },
+        QKeySequence::Paste);
     action(QStringLiteral("Löschen"), [this] { m_doc.deleteSelection(); });
     bar->addSeparator();
     auto tool = [&](const QString& text, ReportObjectKind kind) {
@@ -91,14 +104,18 @@ void ReportDesigner::build()
 
     auto* bands = new QMenu(this);
     const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")}, {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten (PrintMessdaten)")}, {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")}, {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
+        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
+        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
+        {ReportBandKind::MasterData, QStringLiteral("Daten (PrintMessdaten)")},
+        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
+        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
+        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
         {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
     for (const auto& [kind, name] : kinds) {
         const ReportBandKind k = kind;
         bands->addAction(name, this, [this, k] {
-            m_doc.addBand(k, k == ReportBandKind::MasterData ? QStringLiteral("PrintMessdaten") : QString());
+            m_doc.addBand(k, k == ReportBandKind::MasterData ? QStringLiteral("PrintMessdaten")
+                                                             : QString());
         });
     }
     auto* bandButton = new QToolButton(this);
@@ -111,25 +128,34 @@ void ReportDesigner::build()
         if (band < 0)
             return;
         const int objects = int(m_doc.page().bands[band].objects.size());
-        if (objects > 0
-            && QMessageBox::question(this, QStringLiteral("Bereich entfernen"),
-                                     QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?").arg(objects))
-                   != QMessageBox::Yes)
+        if (objects > 0 &&
+            QMessageBox::question(
+                this, QStringLiteral("Bereich entfernen"),
+                QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?")
+                    .arg(objects)) != QMessageBox::Yes)
             return;
         m_doc.removeBand(band);
     });
     auto* align = new QMenu(this);
     using A = DesignDocument::Align;
-    for (const auto& [a, name] : QList<std::pair<A, QString>>{{A::Left, QStringLiteral("links")}, {A::Right, QStringLiteral("rechts")},
-                                                              {A::HCenter, QStringLiteral("waagerecht mittig")}, {A::Top, QStringLiteral("oben")},
-                                                              {A::Bottom, QStringLiteral("unten")}, {A::VCenter, QStringLiteral("senkrecht mittig")}}) {
+    for (const auto& [a, name] :
+         QList<std::pair<A, QString>>{{A::Left, QStringLiteral("links")},
+                                      {A::Right, QStringLiteral("rechts")},
+                                      {A::HCenter, QStringLiteral("waagerecht mittig")},
+                                      {A::Top, QStringLiteral("oben")},
+                                      {A::Bottom, QStringLiteral("unten")},
+                                      {A::VCenter, QStringLiteral("senkrecht mittig")}}) {
         const A how = a;
-        align->addAction(QStringLiteral("Ausrichten ") + name, this, [this, how] { m_doc.alignSelection(how); });
+        align->addAction(QStringLiteral("Ausrichten ") + name, this,
+                         [this, how] { m_doc.alignSelection(how); });
     }
     align->addSeparator();
-    align->addAction(QStringLiteral("Gleiche Breite"), this, [this] { m_doc.sameSizeSelection(true, false); });
-    align->addAction(QStringLiteral("Gleiche Höhe"), this, [this] { m_doc.sameSizeSelection(false, true); });
-    align->addAction(QStringLiteral("Gleiche Größe"), this, [this] { m_doc.sameSizeSelection(true, true); });
+    align->addAction(QStringLiteral("Gleiche Breite"), this,
+                     [this] { m_doc.sameSizeSelection(true, false); });
+    align->addAction(QStringLiteral("Gleiche Höhe"), this,
+                     [this] { m_doc.sameSizeSelection(false, true); });
+    align->addAction(QStringLiteral("Gleiche Größe"), this,
+                     [this] { m_doc.sameSizeSelection(true, true); });
     auto* alignButton = new QToolButton(this);
     alignButton->setText(QStringLiteral("Ausrichten"));
     alignButton->setMenu(align);
@@ -143,7 +169,8 @@ void ReportDesigner::build()
         const QSignalBlocker block(pages);
         pages->clear();
         for (int i = 0; i < m_doc.tmpl().pages.size(); ++i)
-            pages->addItem(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(m_doc.tmpl().pages.size()));
+            pages->addItem(
+                QStringLiteral("Seite %1 von %2").arg(i + 1).arg(m_doc.tmpl().pages.size()));
         pages->setCurrentIndex(m_doc.pageIndex());
     };
     connect(&m_doc, &DesignDocument::changed, this, fillPages);
@@ -151,16 +178,21 @@ void ReportDesigner::build()
     fillPages();
     action(QStringLiteral("Seite +"), [this] { m_doc.addPage(); });
     action(QStringLiteral("Seite −"), [this] {
-        if (m_doc.tmpl().pages.size() > 1
-            && QMessageBox::question(this, QStringLiteral("Seite entfernen"),
-                                     QStringLiteral("Seite %1 mit allen Bereichen entfernen?").arg(m_doc.pageIndex() + 1))
-                   == QMessageBox::Yes)
+        if (m_doc.tmpl().pages.size() > 1 &&
+            QMessageBox::question(this, QStringLiteral("Seite entfernen"),
+                                  QStringLiteral("Seite %1 mit allen Bereichen entfernen?")
+                                      .arg(m_doc.pageIndex() + 1)) == QMessageBox::Yes)
             m_doc.removePage();
     });
     bar->addSeparator();
-    action(QStringLiteral("−"), [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); }, QKeySequence::ZoomOut);
-    action(QStringLiteral("+"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); }, QKeySequence::ZoomIn);
-    QAction* grid = action(QStringLiteral("Raster"), [this](bool on) { m_doc.setGrid(on ? 1.0 : 0.0); });
+    action(
+        QStringLiteral("−"), [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); },
+        QKeySequence::ZoomOut);
+    action(
+        QStringLiteral("+"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); },
+        QKeySequence::ZoomIn);
+    QAction* grid =
+        action(QStringLiteral("Raster"), [this](bool on) { m_doc.setGrid(on ? 1.0 : 0.0); });
     grid->setCheckable(true);
     grid->setChecked(true);
     grid->setToolTip(QStringLiteral("Am 1-mm-Raster ausrichten"));
@@ -195,18 +227,22 @@ void ReportDesigner::addPicture()
 {
     const int band = m_doc.selectedBand() >= 0 ? m_doc.selectedBand() : 0;
     if (band >= m_doc.page().bands.size()) {
-        QMessageBox::information(this, QStringLiteral("Bild"), QStringLiteral("Bitte zuerst einen Bereich anlegen."));
+        QMessageBox::information(this, QStringLiteral("Bild"),
+                                 QStringLiteral("Bitte zuerst einen Bereich anlegen."));
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Bild einfügen"), QString(),
-                                                      QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Bild einfügen"), QString(),
+                                     QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (file.isEmpty())
         return;
     QImageReader reader(file);
     const QSize size = reader.size();
     QImage img = reader.read();
     if (img.isNull()) {
-        QMessageBox::warning(this, QStringLiteral("Bild"), QStringLiteral("%1 kann nicht gelesen werden: %2").arg(file, reader.errorString()));
+        QMessageBox::warning(
+            this, QStringLiteral("Bild"),
+            QStringLiteral("%1 kann nicht gelesen werden: %2").arg(file, reader.errorString()));
         return;
     }
     // A huge picture is stored at a size a page can show, so templates stay small.
@@ -216,7 +252,9 @@ void ReportDesigner::addPicture()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
-    const ObjectRef ref = m_doc.addObject(band, ReportObjectKind::Picture, QRectF(0, 0, 40, 40.0 * img.height() / qMax(1, img.width())));
+    const ObjectRef ref =
+        m_doc.addObject(band, ReportObjectKind::Picture,
+                        QRectF(0, 0, 40, 40.0 * img.height() / qMax(1, img.width())));
     if (const ReportObject* o = m_doc.object(ref)) {
         ReportObject v = *o;
         v.picture = png;
@@ -226,7 +264,8 @@ void ReportDesigner::addPicture()
 
 void ReportDesigner::updateTitle()
 {
-    setWindowTitle(QStringLiteral("Report bearbeiten – %1%2").arg(QFileInfo(m_doc.path()).fileName(), m_doc.isModified() ? " *" : ""));
+    setWindowTitle(QStringLiteral("Report bearbeiten – %1%2")
+                       .arg(QFileInfo(m_doc.path()).fileName(), m_doc.isModified() ? " *" : ""));
 }
 
 bool ReportDesigner::save()
@@ -234,7 +273,8 @@ bool ReportDesigner::save()
     QString error;
     if (m_doc.save(error))
         return true;
-    QMessageBox::warning(this, QStringLiteral("Speichern"), error + QStringLiteral("\nDie bisherige Datei bleibt unverändert."));
+    QMessageBox::warning(this, QStringLiteral("Speichern"),
+                         error + QStringLiteral("\nDie bisherige Datei bleibt unverändert."));
     return false;
 }
 
@@ -242,7 +282,8 @@ void ReportDesigner::preview()
 {
     m_wrapper.TransferReportVariables();
     PreparedReport report = m_wrapper.prepare(m_doc.tmpl());
-    ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(), m_wrapper.settingsFile(), this);
+    ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(),
+                         m_wrapper.settingsFile(), this);
     dialog.exec();
 }
 
@@ -251,7 +292,8 @@ bool ReportDesigner::mayClose()
     if (!m_doc.isModified())
         return true;
     const auto answer = QMessageBox::question(
-        this, QStringLiteral("Report bearbeiten"), QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(m_doc.path()).fileName()),
+        this, QStringLiteral("Report bearbeiten"),
+        QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(m_doc.path()).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;

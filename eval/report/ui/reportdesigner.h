@@ -16,7 +16,8 @@ class ReportDesigner : public QDialog
 {
     Q_OBJECT
 public:
-    ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, const QString& path, QWidget* parent = nullptr);
+    ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, const QString& path,
+                   QWidget* parent = nullptr);
 
     DesignDocument& document() { return m_doc; }
     DesignCanvas* canvas() const { return m_canvas; }

@@ -22,11 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const char* const Group = "Vorschau";
 }
 
-ReportPreview::ReportPreview(PreparedReport report, const QString& title, const QString& settingsFile, QWidget* parent)
+ReportPreview::ReportPreview(PreparedReport report, const QString& title,
+                             const QString& settingsFile, QWidget* parent)
     : QDialog(parent), m_report(std::move(report)), m_title(title), m_settingsFile(settingsFile)
 {
     setWindowTitle(QStringLiteral("Vorschau – %1").arg(title));
@@ -36,7 +38,9 @@ ReportPreview::ReportPreview(PreparedReport report, const QString& title, const 
     updateNavigator();
     showMessages();
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1280, 900);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 900);
     resize(screen.width() * 8 / 10, screen.height() * 9 / 10);
     double zoom = 0;
     if (!m_settingsFile.isEmpty()) {
@@ -66,23 +70,28 @@ void ReportPreview::build()
 
     bar->addAction(QStringLiteral("Schließen"), this, &QDialog::accept);
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Drucken…"), this, &ReportPreview::print)->setShortcut(QKeySequence::Print);
-    bar->addAction(QStringLiteral("Einrichten…"), this, &ReportPreview::pageSetup)->setToolTip(QStringLiteral("Seite einrichten"));
+    bar->addAction(QStringLiteral("Drucken…"), this, &ReportPreview::print)
+        ->setShortcut(QKeySequence::Print);
+    bar->addAction(QStringLiteral("Einrichten…"), this, &ReportPreview::pageSetup)
+        ->setToolTip(QStringLiteral("Seite einrichten"));
     bar->addAction(QStringLiteral("PDF…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF exportieren"), m_title + ".pdf",
-                                                          QStringLiteral("PDF-Dateien (*.pdf)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF exportieren"),
+                                         m_title + ".pdf", QStringLiteral("PDF-Dateien (*.pdf)"));
         if (!path.isEmpty())
             exportPdf(path);
     });
     bar->addAction(QStringLiteral("Speichern…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Report speichern"), m_title + ".fp3",
-                                                          QStringLiteral("Gespeicherte Reports (*.fp3)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Report speichern"), m_title + ".fp3",
+                                         QStringLiteral("Gespeicherte Reports (*.fp3)"));
         if (!path.isEmpty())
             savePrepared(path);
     });
     bar->addAction(QStringLiteral("Öffnen…"), this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Report öffnen"), QString(),
-                                                          QStringLiteral("Gespeicherte Reports (*.fp3)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Report öffnen"), QString(),
+                                         QStringLiteral("Gespeicherte Reports (*.fp3)"));
         if (!path.isEmpty())
             loadPrepared(path);
     });
@@ -90,20 +99,24 @@ void ReportPreview::build()
     bar->addAction(QStringLiteral("Ganze Seite"), this, &ReportPreview::zoomWholePage);
     bar->addAction(QStringLiteral("Seitenbreite"), this, &ReportPreview::zoomPageWidth);
     bar->addAction(QStringLiteral("100 %"), this, [this] { setZoom(1.0); });
-    bar->addAction(QStringLiteral("−"), this, [this] { setZoom(zoom() / 1.25); })->setShortcut(QKeySequence::ZoomOut);
-    bar->addAction(QStringLiteral("+"), this, [this] { setZoom(zoom() * 1.25); })->setShortcut(QKeySequence::ZoomIn);
+    bar->addAction(QStringLiteral("−"), this, [this] { setZoom(zoom() / 1.25); })
+        ->setShortcut(QKeySequence::ZoomOut);
+    bar->addAction(QStringLiteral("+"), this, [this] { setZoom(zoom() * 1.25); })
+        ->setShortcut(QKeySequence::ZoomIn);
     m_zoomLabel = new QLabel(this);
     m_zoomLabel->setMinimumWidth(50);
     bar->addWidget(m_zoomLabel);
     bar->addSeparator();
     bar->addAction(QStringLiteral("|◀"), this, [this] { showPage(0); });
-    bar->addAction(QStringLiteral("◀"), this, [this] { showPage(currentPage() - 1); })->setShortcut(Qt::Key_PageUp);
+    bar->addAction(QStringLiteral("◀"), this, [this] { showPage(currentPage() - 1); })
+        ->setShortcut(Qt::Key_PageUp);
     m_pageBox = new QSpinBox(this);
     m_pageBox->setMinimum(1);
     bar->addWidget(m_pageBox);
     m_pageCount = new QLabel(this);
     bar->addWidget(m_pageCount);
-    bar->addAction(QStringLiteral("▶"), this, [this] { showPage(currentPage() + 1); })->setShortcut(Qt::Key_PageDown);
+    bar->addAction(QStringLiteral("▶"), this, [this] { showPage(currentPage() + 1); })
+        ->setShortcut(Qt::Key_PageDown);
     bar->addAction(QStringLiteral("▶|"), this, [this] { showPage(m_report.pageCount() - 1); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     bar->addSeparator();
@@ -113,10 +126,14 @@ void ReportPreview::build()
     m_find->setMaximumWidth(200);
     bar->addWidget(m_find);
     connect(m_find, &QLineEdit::returnPressed, this, [this] { findNext(m_find->text()); });
-    bar->addAction(QStringLiteral("Suchen"), this, [this] { findNext(m_find->text()); })->setShortcut(QKeySequence::FindNext);
+    bar->addAction(QStringLiteral("Suchen"), this, [this] { findNext(m_find->text()); })
+        ->setShortcut(QKeySequence::FindNext);
     auto* focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
-    connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); m_find->selectAll(); });
+    connect(focusFind, &QAction::triggered, m_find, [this] {
+        m_find->setFocus();
+        m_find->selectAll();
+    });
     addAction(focusFind);
 
     m_scroll = new QScrollArea(this);
@@ -134,7 +151,10 @@ void ReportPreview::build()
     layout->addWidget(m_messages);
 }
 
-int ReportPreview::currentPage() const { return m_view->page(); }
+int ReportPreview::currentPage() const
+{
+    return m_view->page();
+}
 
 void ReportPreview::showPage(int page)
 {
@@ -156,13 +176,20 @@ void ReportPreview::updateNavigator()
 void ReportPreview::showMessages()
 {
     m_messages->setText(m_report.messages.join(QStringLiteral("\n")));
-    m_messages->setStyleSheet(m_report.messages.isEmpty() ? QString() : QStringLiteral("color: #a00000;"));
+    m_messages->setStyleSheet(m_report.messages.isEmpty() ? QString()
+                                                          : QStringLiteral("color: #a00000;"));
     m_messages->setVisible(!m_report.messages.isEmpty());
 }
 
-QString ReportPreview::messageLine() const { return m_messages->text(); }
+QString ReportPreview::messageLine() const
+{
+    return m_messages->text();
+}
 
-double ReportPreview::zoom() const { return m_view->zoom(); }
+double ReportPreview::zoom() const
+{
+    return m_view->zoom();
+}
 
 void ReportPreview::setZoom(double zoom)
 {
@@ -176,7 +203,8 @@ void ReportPreview::zoomWholePage()
     const QSizeF mm = m_view->pageSizeMm();
     const double pxPerMm = m_view->logicalDpiX() / 25.4;
     const QSize room = m_scroll->viewport()->size() - QSize(8, 8);
-    m_view->setZoom(qMin(room.width() / (mm.width() * pxPerMm), room.height() / (mm.height() * pxPerMm)));
+    m_view->setZoom(
+        qMin(room.width() / (mm.width() * pxPerMm), room.height() / (mm.height() * pxPerMm)));
     m_fit = Fit::WholePage;
     updateNavigator();
 }
@@ -185,7 +213,8 @@ void ReportPreview::zoomPageWidth()
 {
     const QSizeF mm = m_view->pageSizeMm();
     const double pxPerMm = m_view->logicalDpiX() / 25.4;
-    const int room = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 8;
+    const int room =
+        m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 8;
     m_view->setZoom(room / (mm.width() * pxPerMm));
     m_fit = Fit::PageWidth;
     updateNavigator();
@@ -283,7 +312,8 @@ void ReportPreview::printTo(QPrinter& printer)
         if (size.width() > paper.width() || size.height() > paper.height())
             size.scale(paper.size(), Qt::KeepAspectRatio);
         const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-        renderReportPage(painter, m_report, i, QRectF(-page.left(), -page.top(), size.width(), size.height()));
+        renderReportPage(painter, m_report, i,
+                         QRectF(-page.left(), -page.top(), size.width(), size.height()));
     }
     painter.end();
 }
@@ -295,8 +325,11 @@ void ReportPreview::print()
         if (m_report.pageCount() > 0) {
             const PreparedPage& p = m_report.pages[0];
             const bool landscape = p.width > p.height;
-            m_printer->setPageSize(QPageSize(landscape ? QSizeF(p.height, p.width) : QSizeF(p.width, p.height), QPageSize::Millimeter));
-            m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            m_printer->setPageSize(
+                QPageSize(landscape ? QSizeF(p.height, p.width) : QSizeF(p.width, p.height),
+                          QPageSize::Millimeter));
+            m_printer->setPageOrientation(landscape ? QPageLayout::Landscape
+                                                    : QPageLayout::Portrait);
         }
         m_printer->setFullPage(true);
         m_printer->setDocName(m_title);

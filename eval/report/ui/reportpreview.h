@@ -18,7 +18,8 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreview(PreparedReport report, const QString& title, const QString& settingsFile, QWidget* parent = nullptr);
+    ReportPreview(PreparedReport report, const QString& title, const QString& settingsFile,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     int currentPage() const;

@@ -12,7 +12,8 @@ void installReportWindows()
     QcpChartPainter::installOnce();
     ReportWindows w;
     w.preview = [](TVxFr4& wrapper, PreparedReport& report, const QString& title) {
-        ReportPreview preview(std::move(report), title, wrapper.settingsFile(), QApplication::activeWindow());
+        ReportPreview preview(std::move(report), title, wrapper.settingsFile(),
+                              QApplication::activeWindow());
         preview.exec();
     };
     w.design = [](TVxFr4& wrapper, ReportTemplate& tmpl, const QString& path) {
