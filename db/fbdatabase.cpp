@@ -41,6 +41,8 @@ void FbDatabase::connect(const Params& params)
     dpb->insertString(&status, isc_dpb_lc_ctype, charset.constData());
     dpb->insertString(&status, isc_dpb_sql_role_name, role.constData());
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (params.connectTimeoutS > 0)
+        dpb->insertInt(&status, isc_dpb_connect_timeout, params.connectTimeoutS);
     // A plain file name (no "host:" or "host/port:") goes to the embedded engine first, as
     // before, but skips the network client, which only fails on it after computing a login
     // key (about a millisecond per start); a local server still serves it if the engine can't.
@@ -62,6 +64,17 @@ void FbDatabase::connect(const Params& params)
     status.dispose();
     m_attachment = att;
     ++m_generation;
+}
+
+bool FbDatabase::ping()
+{
+    if (!m_attachment)
+        return false;
+    CheckStatusWrapper status(FbClient::load().master()->getStatus());
+    m_attachment->ping(&status);
+    const bool alive = !(status.getState() & IStatus::STATE_ERRORS);
+    status.dispose();
+    return alive;
 }
 
 void FbDatabase::disconnect()

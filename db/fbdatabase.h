@@ -17,7 +17,8 @@ public:
         QString password;
         QString charset = QStringLiteral("WIN1252");
         QString role;
-        QString clientLibrary; // "Firebird_DLL"; empty or missing file: the system library
+        QString clientLibrary;   // "Firebird_DLL"; empty or missing file: the system library
+        int connectTimeoutS = 0; // a server that does not answer; 0: the client's default
     };
 
     FbDatabase() = default;
@@ -28,6 +29,9 @@ public:
     void connect(const Params& params); // throws DbError with Firebird's text
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
+    // A round trip to the engine or server: false when the attachment has died (database shut
+    // down, server gone) although it is still held.
+    bool ping();
     Firebird::IAttachment* attachment() const { return m_attachment; }
     // Changes whenever the attachment changes, so prepared statements know to prepare again.
     quint64 generation() const { return m_generation; }

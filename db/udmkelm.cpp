@@ -297,14 +297,25 @@ void TDMKELM::DataModuleCreate()
 {
     QElapsedTimer took;
     took.start();
-    shutDown();
     m_computing = false;
+    try {
+        openDatabase(0);
+    } catch (const DbError& e) {
+        showMessageBox(BoxKind::Error, e.text());
+    }
+    ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
+}
+
+void TDMKELM::openDatabase(int connectTimeoutS)
+{
+    shutDown();
     IniOpen();
     FbDatabase::Params p;
     p.database = IniReadExpanded("Path", "KELM412DB", AppPath() + "/Data/kelm412V2.fdb");
     p.clientLibrary = IniReadExpanded("Path", "Firebird_DLL", defaultClientLibrary());
     p.password = DatabasePassword();
     p.role = QString();
+    p.connectTimeoutS = connectTimeoutS;
     IniClose();
     PrepareFirebirdEnvironment();
     WriteLog("Datenbank", "Verbindung zu " + p.database);
@@ -315,9 +326,24 @@ void TDMKELM::DataModuleCreate()
     } catch (const DbError& e) {
         WriteLog("Datenbank", e.text());
         shutDown();
-        showMessageBox(BoxKind::Error, e.text());
+        throw;
     }
-    ShowProbe::phase("datamodule", took.nsecsElapsed() / 1000);
+}
+
+bool TDMKELM::reconnect()
+{
+    try {
+        // A server that is away must not hold the program for the client's long default.
+        openDatabase(5);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool TDMKELM::connectionAlive()
+{
+    return KELMDB.connected() && KELMDB.ping();
 }
 
 void TDMKELM::AuftraegeAfterPost(Dataset&)

@@ -41,6 +41,11 @@ public:
     bool Computing() const { return m_computing; }
 
     void DataModuleCreate();
+    // Attaches and opens again, after a lost connection or a failed start, without a message
+    // box: the caller tells the operator. True when the database is back.
+    bool reconnect();
+    // The attachment still answers; false without one or when it has died.
+    bool connectionAlive();
     void ComputeDerivedValues();
     // Errors other than a missing connection pass on as DbError. FindOrderByNumber also moves
     // Auftraege to the order found (the evaluation program's header fields show that row).
@@ -88,6 +93,8 @@ private:
     // throws DbError (also without connection).
     void execute(FbStatement& call);
     void shutDown();
+    // Connects and opens the datasets; on failure logs, closes again and throws DbError.
+    void openDatabase(int connectTimeoutS);
     bool readOrderRow(FbStatement& st, const std::function<bool(const QVector<QVariant>&)>& wanted,
                       TAuftragskopf& header);
 

@@ -46,6 +46,16 @@ void DataModuleStore::insertRecord(const TAuftragskopf& h, const MeasurementReco
     m_dm.storeMeasurementRecord(row);
 }
 
+bool DataModuleStore::available()
+{
+    return m_dm.connectionAlive();
+}
+
+bool DataModuleStore::reconnect()
+{
+    return m_dm.reconnect();
+}
+
 void DataModuleStore::updateOrder(const TAuftragskopf& header)
 {
     m_dm.updateOrderState(header);

@@ -13,6 +13,8 @@ public:
     QStringList orderNumbers() override;
     void insertRecord(const TAuftragskopf& header, const MeasurementRecord& record) override;
     void updateOrder(const TAuftragskopf& header) override;
+    bool available() override;
+    bool reconnect() override;
 
 private:
     TDMKELM& m_dm;

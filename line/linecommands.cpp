@@ -121,3 +121,20 @@ QString stopAfterJedecCommand(const StrandConfig& c)
 {
     return "A" + tenths(c.jedecTemperature) + ";";
 }
+
+int restTemperatureOf(const QString& command)
+{
+    // Its field: first of P, twelfth of C, eighteenth of S.
+    const int field = command.startsWith('P')   ? 0
+                      : command.startsWith('C') ? 11
+                      : command.startsWith('S') ? 17
+                                                : -1;
+    if (field < 0)
+        return -1;
+    QString payload = command.mid(1);
+    if (payload.endsWith(';'))
+        payload.chop(1);
+    bool ok = false;
+    const int value = payload.split(',').value(field).toInt(&ok);
+    return ok ? value : -1;
+}

@@ -35,3 +35,6 @@ QString continueCommand();
 QString signOffCommand();
 QString stopNowCommand();
 QString stopAfterJedecCommand(const StrandConfig& config);
+
+// The rest temperature (0.1 °C) that a P, C or S command carries; -1 for any other command.
+int restTemperatureOf(const QString& command);

@@ -4,7 +4,6 @@
 #include "strandstation.h"
 #include "udmkelm.h"
 #include "vxlib_ini.h"
-#include "vxlib_logging.h"
 #include "vxlib_notify.h"
 
 #include <exception>
@@ -28,7 +27,7 @@ QStringList RunControl::RefreshOrderList()
     try {
         return store->orderNumbers();
     } catch (const std::exception& e) {
-        WriteLog("DB", QString::fromStdString(e.what()));
+        m_station.databaseFailed(QString::fromStdString(e.what()));
         return {};
     }
 }
@@ -39,7 +38,7 @@ bool RunControl::findPickedOrder(TAuftragskopf& h)
     try {
         return store && store->FindOrderByNumber(m_station.pickerText(), h);
     } catch (const std::exception& e) {
-        WriteLog("DB", QString::fromStdString(e.what()));
+        m_station.databaseFailed(QString::fromStdString(e.what()));
         return false;
     }
 }

@@ -29,6 +29,24 @@ QString messageOf(const std::exception& e)
 {
     return QString::fromStdString(e.what());
 }
+
+QString failureText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Verbindung abgelehnt");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("Verbindung von der Anlage beendet");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Adresse nicht gefunden");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("keine Antwort");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Netzwerkfehler");
+    default:
+        return QStringLiteral("Verbindungsfehler");
+    }
+}
 } // namespace
 
 // Reports what a reply, socket event or tick changed once, at its end. Replies and socket
@@ -62,8 +80,10 @@ StrandStation::StrandStation(const StrandConfig& config, QObject* parent)
     connect(m_socket, &QTcpSocket::connected, this, &StrandStation::OnConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &StrandStation::OnDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &StrandStation::OnSocketRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { OnSocketInfo(true, m_socket->errorString()); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        OnSocketInfo(true, m_socket->errorString());
+        reportConnectFailure(failureText(error));
+    });
     connect(m_socket, &QTcpSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState) { OnSocketInfo(false, QString()); });
     m_supervision.setTimerType(Qt::PreciseTimer);
@@ -77,6 +97,59 @@ StrandStation::~StrandStation()
 {
     m_supervision.stop();
     m_socket->disconnect(this);
+}
+
+void StrandStation::setStore(OrderStore* store)
+{
+    m_store = store;
+    m_databaseAway = false;
+    if (store && !store->available())
+        databaseLost();
+}
+
+bool StrandStation::databaseFailed(const QString& message)
+{
+    WriteLog("DB", message);
+    if (m_store && !m_databaseAway && !m_store->available())
+        databaseLost();
+    return m_databaseAway;
+}
+
+void StrandStation::databaseLost()
+{
+    m_databaseAway = true;
+    m_databaseRetryMs = DatabaseRetryMs;
+    m_nextDatabaseTry = now() + m_databaseRetryMs;
+    WriteLog("DB", QStringLiteral("Datenbank nicht erreichbar"));
+    ShowSystemNotice(m_config.Identifier +
+                     QStringLiteral(": keine Verbindung zur Datenbank<BR>Die Messdaten werden "
+                                    "nachgeholt,<BR>sobald sie wieder erreichbar ist."));
+}
+
+void StrandStation::tryDatabaseAgain()
+{
+    if (!m_store->reconnect()) {
+        m_databaseRetryMs = qMin(2 * m_databaseRetryMs, DatabaseRetryLongestMs);
+        m_nextDatabaseTry = now() + m_databaseRetryMs;
+        return;
+    }
+    m_databaseAway = false;
+    WriteLog("DB", QStringLiteral("Datenbank wieder erreichbar"));
+    ClearSystemNotice();
+    // The next status reply loads the controller's order if it is not loaded yet; the
+    // records it holds beyond the header's count follow one per tick.
+    m_statusRequested = true;
+    updateRecordsPending();
+}
+
+void StrandStation::reportConnectFailure(const QString& reason)
+{
+    if (m_connectFailureShown)
+        return;
+    m_connectFailureShown = true;
+    const QString where = m_config.host + ", Port " + m_config.port;
+    WriteLog("S", "Keine Verbindung zur Anlage " + where + ": " + reason);
+    ShowErrorPanel("Keine Verbindung zur Anlage<BR>" + where + "<BR>" + reason);
 }
 
 void StrandStation::setTextTables(const QStringList& eventTexts, const QStringList& errorTexts)
@@ -278,6 +351,9 @@ void StrandStation::DecodeReply()
         return;
     const QChar letter = reply[0];
     const QString payload = reply.mid(1);
+    if (!payload.startsWith('?') && !payload.startsWith('E') && !payload.startsWith('F') &&
+        m_lastCommand.startsWith(letter))
+        restTemperatureTaken();
     if (payload.isEmpty())
         return;
     const QChar mark = payload[0];
@@ -331,6 +407,13 @@ void StrandStation::DecodeReply()
     }
 }
 
+void StrandStation::restTemperatureTaken()
+{
+    const int carried = restTemperatureOf(m_lastCommand);
+    if (carried >= 0 && carried == (m_coolOnStop ? m_config.restTemperature * 10 : 0))
+        m_coolChosen = false;
+}
+
 // A record that is not 58 whole numbers is asked for again a few times, as storing it would
 // put zeros in place of measured values; then it is stored as read, so one bad record cannot
 // stop the recording. A record of another number than the one asked for is never stored.
@@ -379,6 +462,7 @@ void StrandStation::takeRecord(const QString& payload)
 void StrandStation::OnConnected()
 {
     const Batch event(*this, true);
+    m_connectFailureShown = false;
     // A reply still awaited on the lost connection will never come on this one; waiting for
     // it would only delay the first poll by "Timeout".
     m_replyPending = false;
@@ -415,10 +499,12 @@ void StrandStation::OnSupervisionTick()
     const qint64 now = this->now();
     bool failed = false;
     try {
+        if (m_databaseAway && m_store && now >= m_nextDatabaseTry)
+            tryDatabaseAgain();
         if (isConnected()) {
             note(StationChange::Enabling);
-            // A failed write stays due; the poll and the fetch still run, so the live status
-            // keeps coming while the database is away.
+            // A failed write stays due; the poll still runs, so the live status keeps coming
+            // while the database is away.
             writeChangedOrderState();
             if (m_statusRequested || now - m_lastPoll > m_config.statusFrequency) {
                 SendCommand(statusCommand());
@@ -428,11 +514,13 @@ void StrandStation::OnSupervisionTick()
                 SendCommand(clockCommand(QDateTime::currentDateTime()));
                 m_clockDrift = false;
             }
-            if (m_recordsPending) {
+            // Records that could not be stored stay in the controller until the database is back.
+            if (m_recordsPending && !m_databaseAway) {
                 SendCommand(recordCommand(m_header.ANZAHLDATENSAETZE + 1));
                 m_recordsPending = false;
             }
         } else if (now - m_lastActivity > DeadConnectionMs) {
+            reportConnectFailure(QStringLiteral("keine Antwort"));
             closeConnection();
             note(StationChange::StatusLabel);
             // Shown before the pause, not after it.
@@ -487,7 +575,7 @@ void StrandStation::ApplyStatus(const PlantStatus& s)
     updateRecordsPending();
 
     const bool cool = s.restTemperature / 10 != 0;
-    if (cool != m_coolOnStop) {
+    if (!m_coolChosen && cool != m_coolOnStop) {
         m_coolOnStop = cool;
         note(StationChange::CoolOnStop);
     }
@@ -514,9 +602,9 @@ void StrandStation::ShowOrder(int key)
     if (key != m_header.AUFTRAGKEY) {
         bool found = false;
         try {
-            found = m_store && m_store->FindOrderByKey(key, m_header);
+            found = m_store && !m_databaseAway && m_store->FindOrderByKey(key, m_header);
         } catch (const std::exception& e) {
-            WriteLog("DB", messageOf(e));
+            databaseFailed(messageOf(e));
         }
         // Keeping the previous order would file the controller's records under it.
         if (!found) {
@@ -548,12 +636,21 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
             m_lastStoredKey = m_header.AUFTRAGKEY;
             m_lastStored = record;
         } catch (const std::exception& e) {
-            // Not counted: the record stays missing and is fetched again at a later tick.
             const QString text = messageOf(e);
-            WriteLog("DB", QString("Datensatz %1: %2").arg(record.number).arg(text));
-            ShowErrorPanel(QString("Datensatz %1 nicht gespeichert<BR>").arg(record.number) + text);
-            updateRecordsPending();
-            return;
+            const QString message =
+                QString("Datensatz %1 nicht gespeichert<BR>").arg(record.number);
+            if (!m_store ||
+                databaseFailed(QString("Datensatz %1: %2").arg(record.number).arg(text))) {
+                // Not counted: the controller keeps it, and it is fetched once the database
+                // is back. The system notice tells the operator meanwhile.
+                if (!m_store)
+                    ShowErrorPanel(message + text);
+                updateRecordsPending();
+                return;
+            }
+            // The database answers but refuses this record: asking for it again would block
+            // every later one, so it is counted and the operator told.
+            ShowErrorPanel(message + text);
         }
     }
     m_header.ANZAHLDATENSAETZE = record.number;
@@ -570,10 +667,9 @@ void StrandStation::StoreRecord(const MeasurementRecord& record)
     try {
         WriteOrderState();
     } catch (const std::exception& e) {
-        // The record is stored; the order row catches up at the next tick.
-        WriteLog("DB", messageOf(e));
+        // The record is stored; the order row catches up at a later tick.
         m_orderChanged = true;
-        return;
+        databaseFailed(messageOf(e));
     }
     m_pending.recordNumber = record.number;
     note(StationChange::RecordStored | StationChange::OrderDisplay);
@@ -601,13 +697,13 @@ void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
 
 void StrandStation::writeChangedOrderState()
 {
-    if (!m_orderChanged)
+    if (!m_orderChanged || m_databaseAway)
         return;
     try {
         WriteOrderState();
         m_orderChanged = false;
     } catch (const std::exception& e) {
-        WriteLog("DB", messageOf(e));
+        databaseFailed(messageOf(e));
     }
 }
 
@@ -628,7 +724,15 @@ bool StrandStation::fetchLoop()
 {
     int best = m_header.ANZAHLDATENSAETZE;
     qint64 lastProgress = now();
-    while (m_header.ANZAHLDATENSAETZE != m_controllerCount) {
+    for (;;) {
+        if (m_databaseAway) {
+            // Neither the records nor the order's end could be stored.
+            ShowErrorPanel(
+                QStringLiteral("Abmelden abgebrochen:<BR>keine Verbindung zur Datenbank"));
+            return false;
+        }
+        if (m_header.ANZAHLDATENSAETZE == m_controllerCount)
+            return true;
         if (!isConnected()) {
             ShowErrorPanel(QStringLiteral("Abmelden abgebrochen:<BR>Anlage offline"));
             return false;
@@ -643,5 +747,4 @@ bool StrandStation::fetchLoop()
             lastProgress = now();
         }
     }
-    return true;
 }

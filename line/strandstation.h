@@ -24,8 +24,9 @@ public:
     explicit StrandStation(const StrandConfig& config, QObject* parent = nullptr);
     ~StrandStation() override;
 
-    // The data module arrives after the window; null means no database.
-    void setStore(OrderStore* store) { m_store = store; }
+    // The data module arrives after the window; null means no database. A store whose
+    // database does not answer counts as away from the start.
+    void setStore(OrderStore* store);
     OrderStore* store() const { return m_store; }
     void setTextTables(const QStringList& eventTexts, const QStringList& errorTexts);
 
@@ -95,10 +96,26 @@ public:
     const QString& pickerText() const { return m_pickerText; }
     void setPickerText(const QString& text);
     bool coolOnStop() const { return m_coolOnStop; }
-    void setCoolOnStop(bool on) { m_coolOnStop = on; }
+    // An operator's or an order's choice: status replies show the controller's rest
+    // temperature again only once a command carrying the choice has been answered.
+    void setCoolOnStop(bool on)
+    {
+        m_coolOnStop = on;
+        m_coolChosen = true;
+    }
     bool switchOffJedec() const { return m_switchOffJedec; }
     void setSwitchOffJedec(bool on) { m_switchOffJedec = on; }
     qint64 now() const { return m_clock.elapsed(); }
+
+    // Database away: records wait in the controller, a changed order row stays due, the
+    // operator sees a system notice, and the data module tries again, first after
+    // DatabaseRetryMs, then at doubling intervals up to DatabaseRetryLongestMs: an attempt
+    // on a server that does not answer holds the window for its connect timeout.
+    static constexpr int DatabaseRetryMs = 5000;
+    static constexpr int DatabaseRetryLongestMs = 60000;
+    bool databaseAway() const { return m_databaseAway; }
+    // A database call failed: logs it and tells whether the database has gone away.
+    bool databaseFailed(const QString& message);
 
     // What the window shows now, with the parts named marked as changed.
     StationChange snapshot(unsigned parts = 0) const;
@@ -120,6 +137,11 @@ private:
     // Writes the order state when it changed; a failed write is logged and stays due.
     void writeChangedOrderState();
     void updateRecordsPending();
+    void databaseLost();
+    void tryDatabaseAgain();
+    // The controller answered a command that carries the rest temperature.
+    void restTemperatureTaken();
+    void reportConnectFailure(const QString& reason);
     void takeRecord(const QString& payload);
 
     // Changes are collected while a reply, an event or a tick runs and reported at its end;
@@ -167,5 +189,11 @@ private:
     int m_malformedRecord = 0;
     int m_malformedAsks = 0;
     bool m_coolOnStop = false;
+    bool m_coolChosen = false;
+    bool m_databaseAway = false;
+    qint64 m_nextDatabaseTry = 0;
+    int m_databaseRetryMs = DatabaseRetryMs;
+    // One message per outage of the controller connection, not one per attempt.
+    bool m_connectFailureShown = false;
     bool m_switchOffJedec = false;
 };

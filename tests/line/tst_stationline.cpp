@@ -162,6 +162,54 @@ private slots:
         QVERIFY(!station->ReplyPending());
         QVERIFY(station->LastCommand().isEmpty());
     }
+
+    // A controller that cannot be reached is reported once per outage, naming where the
+    // program looked; the retries of the offline cycle say nothing more.
+    void connectionFailureShownOnce_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("port no number") << "abc"
+                                        << "Verbindung abgelehnt";
+        QTest::newRow("nobody listens") << ""
+                                        << "Verbindung abgelehnt";
+    }
+
+    void connectionFailureShownOnce()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, reason);
+        quint16 free = 0;
+        {
+            Controller gone(1);
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            free = gone.port();
+        }
+        StrandConfig c;
+        c.Identifier = "DRUX10_1";
+        c.host = "127.0.0.1";
+        c.port = port.isEmpty() ? QString::number(free) : port;
+        station = std::make_unique<StrandStation>(c);
+        QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
+        station->connectToController();
+        station->startSupervision();
+        QTRY_COMPARE(panel.count(), 1);
+        QCOMPARE(panel[0].at(0).toString(),
+                 "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " + c.port + "<BR>" + reason);
+        QTRY_VERIFY_WITH_TIMEOUT(station->connectAttempts() >= 2, 10000);
+        QTest::qWait(200);
+        QCOMPARE(panel.count(), 1);
+        if (!port.isEmpty())
+            return;
+        // Reached at the next attempt, then lost again: a new outage, a new message.
+        controller = std::make_unique<Controller>(7);
+        QVERIFY(controller->listen(QHostAddress::LocalHost, free));
+        QTRY_VERIFY_WITH_TIMEOUT(station->isConnected(), 10000);
+        controller.reset();
+        QTRY_COMPARE(panel.count(), 2);
+        QCOMPARE(panel[1].at(0).toString(), "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " +
+                                                c.port + "<BR>Verbindung von der Anlage beendet");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStationLine)

@@ -9,6 +9,7 @@
 #include "testdatabase.h"
 #include "udmkelm.h"
 #include "vxlib_ini.h"
+#include "vxlib_notify.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<Controller> controller;
     std::unique_ptr<StrandStation> station;
     int orderKey = 0;
+    QStringList notices; // system notices shown
+    int cleared = 0;     // system notices cleared
 
     QVector<Row> select(const QString& sql) const
     {
@@ -121,6 +124,35 @@ private:
             controller->advance(60);
     }
 
+    // gfix on the test database with the engine settings of this process.
+    int gfix(const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("gfix", QStringList{"-user", "SYSDBA"} + args + QStringList{db->path()});
+        p.waitForFinished(30000);
+        if (p.exitCode() != 0)
+            qWarning() << p.readAll();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    void startStation(quint16 port)
+    {
+        StrandConfig c;
+        c.Identifier = "DRUX10_2";
+        c.moduleStation = true;
+        c.host = "127.0.0.1";
+        c.port = QString::number(port);
+        c.timeoutMs = 1000;
+        c.statusFrequency = 300;
+        station = std::make_unique<StrandStation>(c);
+        station->setTextTables(EventTexts(), ErrorTexts());
+        station->setStore(store.get());
+        station->connectToController();
+        QTRY_VERIFY(station->isConnected());
+        station->startSupervision();
+    }
+
     QStringList recordCommands() const
     {
         QStringList out;
@@ -144,24 +176,21 @@ private slots:
         QVERIFY(dm->connected());
         store = std::make_unique<DataModuleStore>(*dm);
 
+        notices.clear();
+        cleared = 0;
+        notify().showSystemNotice = [this](const QString& t) { notices << t; };
+        notify().clearSystemNotice = [this] { ++cleared; };
+
         controller = std::make_unique<Controller>(11);
         QVERIFY(controller->listen(QHostAddress::LocalHost, 0));
-        StrandConfig c;
-        c.Identifier = "DRUX10_2";
-        c.moduleStation = true;
-        c.host = "127.0.0.1";
-        c.port = QString::number(controller->port());
-        c.timeoutMs = 1000;
-        c.statusFrequency = 300;
-        station = std::make_unique<StrandStation>(c);
-        station->setTextTables(EventTexts(), ErrorTexts());
-        station->setStore(store.get());
-        station->connectToController();
-        QTRY_VERIFY(station->isConnected());
+        startStation(controller->port());
+        station->stopSupervision();
     }
 
     void cleanup()
     {
+        notify().showSystemNotice = nullptr;
+        notify().clearSystemNotice = nullptr;
         station.reset();
         controller.reset();
         store.reset();
@@ -231,25 +260,108 @@ private slots:
         QCOMPARE(order["DATUM"].left(19), sent[0].stamp.toString("yyyy-MM-dd HH:mm:ss"));
     }
 
-    void recordNotStoredIsNotCounted()
+    // The database goes away while the controller keeps recording: the station stops asking
+    // for records it cannot store, tells the operator until the database is back, then fetches
+    // the backlog, each record once.
+    void databaseAwayThenBack_data()
     {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("shut down while recording") << false;
+        QTest::newRow("missing when the program starts") << true;
+    }
+
+    void databaseAwayThenBack()
+    {
+        QFETCH(bool, atStart);
         createOrder();
         StartOrder();
+        advanceToRecords(2);
+        station->startSupervision();
+        QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 2);
+        const QString away = db->path() + ".away";
+        if (atStart) {
+            station.reset();
+            store.reset();
+            dm.reset();
+            QVERIFY(QFile::rename(db->path(), away));
+            dm = std::make_unique<TDMKELM>(KelmProgram::Strand);
+            QVERIFY(!dm->connected());
+            store = std::make_unique<DataModuleStore>(*dm);
+            startStation(controller->port());
+        } else {
+            QCOMPARE(gfix({"-shut", "full", "-force", "0"}), 0);
+        }
+        advanceToRecords(5);
+        QTRY_VERIFY(station->databaseAway());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0].contains("keine Verbindung zur Datenbank"));
+        const int asked = recordCommands().size();
+        const int polls = controller->receivedCommands().count("Z");
+        QTest::qWait(1500);
+        QCOMPARE(recordCommands().size(), asked);
+        QVERIFY(controller->receivedCommands().count("Z") > polls);
+        QCOMPARE(station->header().ANZAHLDATENSAETZE, atStart ? 0 : 2);
+
+        if (atStart)
+            QVERIFY(QFile::rename(away, db->path()));
+        else
+            QCOMPARE(gfix({"-online"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(station->header().ANZAHLDATENSAETZE, 5,
+                                  StrandStation::DatabaseRetryMs + 5000);
+        QVERIFY(!station->databaseAway());
+        QCOMPARE(cleared, 1);
+        QCOMPARE(notices.size(), 1);
+        const auto stored = select("SELECT SATZNR FROM MESSDATEN ORDER BY SATZNR");
+        QCOMPARE(stored.size(), 5);
+        for (int n = 0; n < 5; ++n)
+            QCOMPARE(stored[n]["SATZNR"].toInt(), n + 1);
+        QTRY_COMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 5);
+        QCOMPARE(orderRow()["STATUS"], QString("Versuch läuft"));
+    }
+
+    // A database that answers but refuses a record, or already holds it (a restart whose order
+    // row lagged behind): the record is not asked for again and again, nothing is doubled,
+    // and the records after it are stored.
+    void recordRefusedOrStoredBefore_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << "CREATE EXCEPTION NO_RECORD 'kein Platz';\n"
+                                    "SET TERM ^;\nCREATE TRIGGER REFUSE_2 FOR MESSDATEN BEFORE "
+                                    "INSERT AS BEGIN IF (NEW.SATZNR = 2) THEN EXCEPTION "
+                                    "NO_RECORD; END^\nSET TERM ;^\nCOMMIT;\n"
+                                 << "Datensatz 2 nicht gespeichert";
+        QTest::newRow("stored before") << "INSERT INTO MESSDATEN (AUFTRAGKEY, SATZNR, ZEITPUNKT, "
+                                          "EREIGNIS) VALUES (%1, 2, '2026-01-01', 'vorher');\n"
+                                          "COMMIT;\n"
+                                       << "";
+    }
+
+    void recordRefusedOrStoredBefore()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, message);
+        createOrder();
+        db->isql(fixture.contains("%1") ? fixture.arg(orderKey) : fixture);
+        StartOrder();
         advanceToRecords(3);
-        dm->closeDatabase();
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
         station->startSupervision();
-        QTRY_VERIFY(recordCommands().size() >= 3);
-        QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
-        QVERIFY(!panel.isEmpty());
-        QVERIFY(panel.last().at(0).toString().startsWith("Datensatz 1 nicht gespeichert"));
-        QCOMPARE(recordCommands().filter("D1").size(), recordCommands().size());
-
-        dm->DataModuleCreate();
-        QVERIFY(dm->connected());
         QTRY_COMPARE(station->header().ANZAHLDATENSAETZE, 3);
-        QCOMPARE(storedRows(), 3);
+        QCOMPARE(recordCommands().count("D2"), 1);
+        QVERIFY(!station->databaseAway());
+        QStringList shown;
+        for (const auto& args : panel)
+            shown << args.at(0).toString();
+        QCOMPARE(shown.filter("nicht gespeichert").size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY(shown.filter("nicht gespeichert").first().startsWith(message));
+        const auto stored = select("SELECT SATZNR, EREIGNIS FROM MESSDATEN ORDER BY SATZNR");
+        QCOMPARE(stored.size(), message.isEmpty() ? 3 : 2);
+        if (message.isEmpty())
+            QVERIFY(stored[1]["EREIGNIS"] != "vorher"); // replaced by the controller's record
         QTRY_COMPARE(orderRow()["ANZAHLDATENSAETZE"].toInt(), 3);
+        QCOMPARE(notices.size(), 0);
     }
 
     void signOffFetchesTheRestThenEnds()
@@ -328,14 +440,19 @@ private slots:
 
     void signOffFetchBounded_data()
     {
-        QTest::addColumn<bool>("dropped");
-        QTest::newRow("controller silent") << false;
-        QTest::newRow("connection dropped") << true;
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("controller silent") << "silent"
+                                           << "Abmelden abgebrochen:<BR>Datensätze nicht erhalten";
+        QTest::newRow("connection dropped") << "dropped"
+                                            << "Abmelden abgebrochen:<BR>Anlage offline";
+        QTest::newRow("database away") << "database"
+                                       << "Abmelden abgebrochen:<BR>keine Verbindung zur Datenbank";
     }
 
     void signOffFetchBounded()
     {
-        QFETCH(bool, dropped);
+        QFETCH(QString, fault);
         createOrder();
         StartOrder();
         advanceToRecords(4);
@@ -343,15 +460,17 @@ private slots:
         QTRY_COMPARE(station->controllerCount(), 4);
         QTRY_VERIFY(!station->ReplyPending());
         QSignalSpy panel(station.get(), &StrandStation::errorPanelRequested);
-        if (dropped)
+        if (fault == "dropped")
             controller->close();
-        else
+        else if (fault == "silent")
             controller->setSilent(true);
+        else
+            dm->closeDatabase();
         QElapsedTimer t;
         t.start();
         QVERIFY(!station->fetchRemainingRecords());
         QVERIFY(t.elapsed() < 4 * station->config().timeoutMs);
-        QVERIFY(panel.last().at(0).toString().startsWith("Abmelden abgebrochen"));
+        QTEST(panel.last().at(0).toString(), "message");
         QCOMPARE(station->header().ANZAHLDATENSAETZE, 0);
     }
 

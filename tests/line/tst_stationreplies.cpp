@@ -238,6 +238,40 @@ private slots:
         QTEST(station->coolOnStop(), "ticked");
     }
 
+    // An order's or operator's choice stands against status replies until a command that
+    // carries it has been taken by the controller; from then on the controller's value rules.
+    void coolOnStopChoiceKeptUntilSent_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ticked");
+        QString start = "S17,1218,1280,500,1000,1,3513600,300,37800,600,0,0,70,0,0,0,0,%1,";
+        start += QString(10, '1') + QString(10, '0');
+        QTest::newRow("nothing sent yet") << ""
+                                          << "" << true;
+        QTest::newRow("P taken") << "P200,50,10,30,20,21600;"
+                                 << "P#" << false;
+        QTest::newRow("P refused") << "P200,50,10,30,20,21600;"
+                                   << "PE1#" << true;
+        QTest::newRow("C taken") << "C1200,1500,30,40,1,0,0,1,10,0,0,200,;"
+                                 << "C0#" << false;
+        QTest::newRow("S taken") << start.arg(200) << "S#" << false;
+        QTest::newRow("S with the earlier value") << start.arg(0) << "S#" << true;
+    }
+
+    void coolOnStopChoiceKeptUntilSent()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, reply);
+        station->setCoolOnStop(true);
+        feed("Z;", statusReply(0, 0, 0, 0, QDateTime::currentDateTime(), 0));
+        QVERIFY(station->coolOnStop());
+        if (!command.isEmpty())
+            feed(command, reply);
+        feed("Z;", statusReply(0, 0, 0, 0, QDateTime::currentDateTime(), 0));
+        QTEST(station->coolOnStop(), "ticked");
+    }
+
     void noOrderNoFetch()
     {
         // The controller names an order the station cannot load (no database): nothing is

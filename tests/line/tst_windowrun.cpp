@@ -25,6 +25,7 @@ struct OrderSpec {
     int firstMinutes = 5;
     int laterMinutes = 10;
     double remaining = 1000;
+    int cool = 0; // KUEHLEN_AM_ENDE
 };
 
 QString Pos(int i)
@@ -75,15 +76,17 @@ private:
                     "STRANG, GENERATORKONFIG, DAUER_1_STD, SPEICHERFREQ_1_MIN, "
                     "DAUER_GESAMT_STD, SPEICHERFREQ_GESAMT_MIN, RESTLAUFZEIT, "
                     "ANZAHLDATENSAETZE, U_AUFDRUCK, PROZ_AUFDRUCK, I_RM_MAX, I_RM_SUM_MAX, T_VJ, "
-                    "R_THJC, PELLET, ANZ_ELEMENTE%1) VALUES (0, '%2', 'C7', 'Meier', '%3', '%4', "
+                    "R_THJC, PELLET, KUEHLEN_AM_ENDE, ANZ_ELEMENTE%1) VALUES (0, '%2', 'C7', "
+                    "'Meier', '%3', '%4', "
                     "'%5', %6, %7, %8, %9, %10, 0, 1600, 80, 50, 1000, 125, 0.1, 'Thyristor', "
-                    "%11%12);\nCOMMIT;\n")
+                    "%11, %12%13);\nCOMMIT;\n")
                 .arg(used, o.number, o.state, o.strand, o.generator)
                 .arg(o.firstHours)
                 .arg(o.firstMinutes)
                 .arg(o.totalHours)
                 .arg(o.laterMinutes)
                 .arg(o.remaining)
+                .arg(o.cool)
                 .arg(o.elements)
                 .arg(values));
         QVERIFY2(key(o.number) > 0, qPrintable(out));
@@ -243,6 +246,31 @@ private slots:
         QVERIFY(ops[0].startsWith("P"));
         QFETCH(QString, seconds);
         QCOMPARE(ops[1].split(',').value(8), seconds);
+    }
+
+    // The order's "Kühlen bei STOP" survives the status polls before the first P, which
+    // carries it, as does the start.
+    void orderCoolingKeptUntilSent()
+    {
+        OrderSpec o;
+        o.number = "COOL";
+        o.cool = 1;
+        insert(o);
+        open("DRUX10_1", false);
+        f.pick(o.number);
+        QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked());
+        const int polls = f.statuses;
+        QTRY_VERIFY(f.statuses >= polls + 2);
+        QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked());
+        f.click("Btn_StartAuftrag");
+        QTRY_COMPARE(f.controller->runState(), 1);
+        const QStringList ops = f.receivedOperatorCommands();
+        QCOMPARE(ops.size(), 2);
+        QCOMPARE(ops[0], QString("P200,50,10,30,20,21600;"));
+        QCOMPARE(ops[1].split(',').value(17), QString("200"));
+        const int later = f.statuses;
+        QTRY_VERIFY(f.statuses >= later + 2);
+        QVERIFY(f.check("ChKuehlen_bei_Ende")->isChecked());
     }
 
     // Pick, start, records, STOP, "Fortsetzen", "Abmelden".
