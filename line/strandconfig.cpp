@@ -19,6 +19,13 @@ int StrandConfig::generatorRule(int stored, bool moduleStation)
     return index;
 }
 
+quint16 StrandConfig::portNumber() const
+{
+    bool ok = false;
+    const uint number = port.trimmed().toUInt(&ok);
+    return ok && number >= 1 && number <= 65535 ? quint16(number) : quint16(1209);
+}
+
 StrandConfig StrandConfig::load(const QString& identifier)
 {
     StrandConfig c;

@@ -35,4 +35,6 @@ struct StrandConfig {
     static QString defaultHost(const QString& identifier);
     // Only the low 8 bits count; a module station accepts 0 and 1 only.
     static int generatorRule(int stored, bool moduleStation);
+    // "Port" as a number; a text that is no port from 1 to 65535 gives the default 1209.
+    quint16 portNumber() const;
 };

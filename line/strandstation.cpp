@@ -147,7 +147,7 @@ void StrandStation::reportConnectFailure(const QString& reason)
     if (m_connectFailureShown)
         return;
     m_connectFailureShown = true;
-    const QString where = m_config.host + ", Port " + m_config.port;
+    const QString where = m_config.host + ", Port " + QString::number(m_config.portNumber());
     WriteLog("S", "Keine Verbindung zur Anlage " + where + ": " + reason);
     ShowErrorPanel("Keine Verbindung zur Anlage<BR>" + where + "<BR>" + reason);
 }
@@ -161,7 +161,7 @@ void StrandStation::setTextTables(const QStringList& eventTexts, const QStringLi
 void StrandStation::connectToController()
 {
     ++m_connectAttempts;
-    m_socket->connectToHost(m_config.host, m_config.port.trimmed().toUShort());
+    m_socket->connectToHost(m_config.host, m_config.portNumber());
 }
 
 bool StrandStation::isConnected() const

@@ -169,16 +169,19 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shownPort");
+        // A port text that is no number means the default port, where nobody listens here.
         QTest::newRow("port no number") << "abc"
-                                        << "Verbindung abgelehnt";
+                                        << "Verbindung abgelehnt" << "1209";
         QTest::newRow("nobody listens") << ""
-                                        << "Verbindung abgelehnt";
+                                        << "Verbindung abgelehnt" << "";
     }
 
     void connectionFailureShownOnce()
     {
         QFETCH(QString, port);
         QFETCH(QString, reason);
+        QFETCH(QString, shownPort);
         quint16 free = 0;
         {
             Controller gone(1);
@@ -195,7 +198,8 @@ private slots:
         station->startSupervision();
         QTRY_COMPARE(panel.count(), 1);
         QCOMPARE(panel[0].at(0).toString(),
-                 "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " + c.port + "<BR>" + reason);
+                 "Keine Verbindung zur Anlage<BR>127.0.0.1, Port " +
+                     (shownPort.isEmpty() ? c.port : shownPort) + "<BR>" + reason);
         QTRY_VERIFY_WITH_TIMEOUT(station->connectAttempts() >= 2, 10000);
         QTest::qWait(200);
         QCOMPARE(panel.count(), 1);
