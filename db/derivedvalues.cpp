@@ -1,6 +1,6 @@
 #include "derivedvalues.h"
 
-DerivedValues ComputeOrderValues(const QString& pellet, double uAufdruck, double prozAufdruck,
+DerivedValues computeOrderValues(const QString& pellet, double uAufdruck, double prozAufdruck,
                                  double iRmMax, double tVj, double rThjc, PelletMatch match)
 {
     DerivedValues v;

@@ -15,5 +15,5 @@ struct DerivedValues {
 // takes the text as it stands, the strand program ignores blanks around it.
 enum class PelletMatch { Exact, IgnoreBlanks };
 
-DerivedValues ComputeOrderValues(const QString& pellet, double uAufdruck, double prozAufdruck,
+DerivedValues computeOrderValues(const QString& pellet, double uAufdruck, double prozAufdruck,
                                  double iRmMax, double tVj, double rThjc, PelletMatch match);

@@ -21,7 +21,7 @@ FbClient& FbClient::load(const QString& preferredPath)
     QMutexLocker lock(&g_mutex);
     if (g_client)
         return *g_client;
-    PrepareFirebirdEnvironment();
+    prepareFirebirdEnvironment();
     using GetMaster = Firebird::IMaster* (*)();
     auto open = [](const QString& path, QString& error) -> GetMaster {
         void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);

@@ -43,7 +43,7 @@ bool prepare(const QString& dir)
 
 } // namespace
 
-QString PrepareFirebirdEnvironment()
+QString prepareFirebirdEnvironment()
 {
     const QByteArray set = qgetenv("FIREBIRD");
     if (!set.isEmpty())

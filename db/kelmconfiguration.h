@@ -37,23 +37,23 @@ inline void LoadConfiguration()
 {
     KelmConfiguration::instance().load();
 }
-inline QStringList& EventTexts()
+inline QStringList& eventTextTable()
 {
     return KelmConfiguration::instance().eventTexts();
 }
-inline QStringList& ErrorTexts()
+inline QStringList& errorTextTable()
 {
     return KelmConfiguration::instance().errorTexts();
 }
-inline QStringList& UserList()
+inline QStringList& userList()
 {
     return KelmConfiguration::instance().users();
 }
-inline std::array<TKelmStrang, 4>& KelmStraenge()
+inline std::array<TKelmStrang, 4>& kelmStraenge()
 {
     return KelmConfiguration::instance().strands();
 }
-inline QString DatabasePassword()
+inline QString databasePassword()
 {
     return KelmConfiguration::databasePassword();
 }

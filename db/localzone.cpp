@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <ctime>
 
-void KeepLocalZoneLoaded()
+void keepLocalZoneLoaded()
 {
     if (qEnvironmentVariableIsSet("TZ"))
         return;

@@ -4,4 +4,4 @@
 // is unset; reading thousands of time stamps then costs a file-system lookup each. Naming the
 // default zone in TZ once keeps the loaded zone (same zone, same rules). Does nothing when TZ
 // is set already.
-void KeepLocalZoneLoaded();
+void keepLocalZoneLoaded();

@@ -1,6 +1,6 @@
 #include "texttables.h"
 
-const QStringList& GeneratorConfigNames()
+const QStringList& generatorConfigNames()
 {
     static const QStringList t = {"aus",
                                   "Vollwelle",
@@ -13,14 +13,14 @@ const QStringList& GeneratorConfigNames()
     return t;
 }
 
-const QStringList& PlantStates()
+const QStringList& plantStates()
 {
     static const QStringList t = {"Standby", "in Betrieb", "Unterbrechung",
                                   QStringLiteral("Störung")};
     return t;
 }
 
-const QStringList& StrandRunStates()
+const QStringList& strandRunStates()
 {
     static const QStringList t = {"inaktiv",
                                   QStringLiteral("Versuch läuft"),
@@ -32,7 +32,7 @@ const QStringList& StrandRunStates()
     return t;
 }
 
-const QStringList& OrderStates()
+const QStringList& orderStates()
 {
     static const QStringList t = {"Angelegt",
                                   "Freigegeben",
@@ -46,7 +46,7 @@ const QStringList& OrderStates()
     return t;
 }
 
-int TextIndex(const QStringList& table, const QString& text)
+int textIndex(const QStringList& table, const QString& text)
 {
     for (int i = 0; i < table.size(); ++i) {
         if (table[i].compare(text, Qt::CaseInsensitive) == 0)

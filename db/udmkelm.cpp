@@ -177,7 +177,7 @@ template <class Value> void fillHeader(const Value& value, TAuftragskopf& h)
     h.CHARGENNR = text("CHARGENNR");
     h.BEDIENER = text("BEDIENER");
     h.DATUM = value(QStringLiteral("DATUM")).toDateTime();
-    const int status = TextIndex(OrderStates(), text("STATUS"));
+    const int status = textIndex(orderStates(), text("STATUS"));
     if (status >= 0)
         h.StatusIndex = static_cast<uint8_t>(status);
     h.STRANG = text("STRANG");
@@ -186,7 +186,7 @@ template <class Value> void fillHeader(const Value& value, TAuftragskopf& h)
     h.BAUELEMENT = text("BAUELEMENT");
     h.ANZ_ELEMENTE = integer("ANZ_ELEMENTE");
     h.PELLET = text("PELLET");
-    const int generator = TextIndex(GeneratorConfigNames(), text("GENERATORKONFIG"));
+    const int generator = textIndex(generatorConfigNames(), text("GENERATORKONFIG"));
     if (generator >= 0)
         h.GeneratorIndex = static_cast<uint8_t>(generator);
     h.U_AUFDRUCK = real("U_AUFDRUCK");
@@ -275,7 +275,7 @@ TDMKELM::TDMKELM(KelmProgram program, QObject* parent)
     m_orderNumbers.setSql(QStringLiteral("SELECT MESSNR FROM AUFTRAEGE ORDER BY MESSNR"));
     m_deleteRecord.setSql(QStringLiteral(
         "DELETE FROM MESSDATEN WHERE AUFTRAGKEY = :Auftragkey AND SATZNR = :Satznr"));
-    KeepLocalZoneLoaded();
+    keepLocalZoneLoaded();
     DataModuleCreate();
 }
 
@@ -313,11 +313,11 @@ void TDMKELM::openDatabase(int connectTimeoutS)
     FbDatabase::Params p;
     p.database = IniReadExpanded("Path", "KELM412DB", AppPath() + "/Data/kelm412V2.fdb");
     p.clientLibrary = IniReadExpanded("Path", "Firebird_DLL", defaultClientLibrary());
-    p.password = DatabasePassword();
+    p.password = databasePassword();
     p.role = QString();
     p.connectTimeoutS = connectTimeoutS;
     IniClose();
-    PrepareFirebirdEnvironment();
+    prepareFirebirdEnvironment();
     WriteLog("Datenbank", "Verbindung zu " + p.database);
     try {
         KELMDB.connect(p);
@@ -373,7 +373,7 @@ void TDMKELM::ComputeDerivedValues()
         return;
     try {
         Dataset& d = m_auftraege;
-        const DerivedValues v = ComputeOrderValues(
+        const DerivedValues v = computeOrderValues(
             d.value("PELLET").toString(), number(d.value("U_AUFDRUCK")),
             number(d.value("PROZ_AUFDRUCK")), number(d.value("I_RM_MAX")), number(d.value("T_VJ")),
             number(d.value("R_THJC")), PelletMatch::Exact);
@@ -478,7 +478,7 @@ void TDMKELM::SetNewOrderDefaults()
     fill("SPEICHERFREQ_GESAMT_MIN", 10);
     fill("RESTLAUFZEIT", number(d.value("DAUER_GESAMT_STD")));
     fill("GENERATORKONFIG", "Vollwelle");
-    d.setValue("STATUS", OrderStates().at(0));
+    d.setValue("STATUS", orderStates().at(0));
     for (const char* f : {"ABSCHALTEN_JEDEC", "TEMP_IN_STUFEN", "SPANNUNG_WENN_TEMP",
                           "TEMP_KORREKTUR", "ANZAHLDATENSAETZE"})
         d.setValue(QLatin1String(f), 0);
@@ -500,7 +500,7 @@ void TDMKELM::DeleteOrderRecords(int key)
 
 int TDMKELM::StrandIsModulePlace(const QString& identifier) const
 {
-    for (const TKelmStrang& s : KelmStraenge()) {
+    for (const TKelmStrang& s : kelmStraenge()) {
         if (s.Identifier.compare(identifier, Qt::CaseInsensitive) == 0)
             return s.ModulePlace ? 1 : 0;
     }
@@ -521,7 +521,7 @@ void TDMKELM::updateOrderState(const TAuftragskopf& h)
     upd_Auftrag.setParam("DATUM", h.DATUM.isValid() ? QVariant(h.DATUM) : QVariant());
     upd_Auftrag.setParam("ANZAHLDATENSAETZE", h.ANZAHLDATENSAETZE);
     upd_Auftrag.setParam("RESTLAUFZEIT", h.RESTLAUFZEIT);
-    upd_Auftrag.setParam("STATUS", OrderStates().value(h.StatusIndex));
+    upd_Auftrag.setParam("STATUS", orderStates().value(h.StatusIndex));
     execute(upd_Auftrag);
 }
 
@@ -602,7 +602,7 @@ void TDMKELM::copyOrder()
     }
     // The copy starts afresh; its key comes from the database when it is posted.
     d.setValue("RESTLAUFZEIT", d.value("DAUER_GESAMT_STD").toDouble());
-    d.setValue("STATUS", OrderStates().at(0));
+    d.setValue("STATUS", orderStates().at(0));
     d.setValue("ANZAHLDATENSAETZE", 0);
     d.setValue("MESSNR", d.value("MESSNR").toString() + QStringLiteral("-Neu"));
 }

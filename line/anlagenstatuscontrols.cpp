@@ -182,7 +182,7 @@ void AnlagenstatusControls::build(QWidget* w, bool moduleStation)
     caption(GbManuell, "LbGenkonfig", QStringLiteral("Generator"), QRect(8, 18, 58, 22));
     EdGenkonfig = new QComboBox(GbManuell);
     EdGenkonfig->setObjectName("EdGenkonfig");
-    EdGenkonfig->addItems(GeneratorConfigNames());
+    EdGenkonfig->addItems(generatorConfigNames());
     EdGenkonfig->setGeometry(66, 18, 188, 22);
     caption(GbManuell, "LbTemp", QStringLiteral("T"), QRect(8, 44, 40, 22));
     EdTemp = spinBox<QDoubleSpinBox>(GbManuell, "EdTemp", 0, 200, QStringLiteral(" °C"),

@@ -185,7 +185,7 @@ void RunControl::StopAfterJedec()
 void RunControl::OnGeneratorChanged(int index)
 {
     if (m_station.config().moduleStation && index > 1) {
-        ShowNotice("Generatorkonfiguration \"" + GeneratorConfigNames().value(index) +
+        ShowNotice("Generatorkonfiguration \"" + generatorConfigNames().value(index) +
                    "\"<br>wird auf einem Modulmessplatz nicht unterstützt");
         m_settings.generator = 0;
         emit settingsChanged();

@@ -19,7 +19,7 @@ StatusLabelLook StatusView::label(bool connected, int plantState, int reportedGe
     const bool blank = errorText.trimmed().isEmpty();
     switch (plantState) {
     case 1:
-        return {GeneratorConfigNames().value(reportedGenerator), Lime};
+        return {generatorConfigNames().value(reportedGenerator), Lime};
     case 2:
         return {blank ? QStringLiteral("Unterbrechung") : errorText, Yellow};
     case 3:
@@ -50,7 +50,7 @@ LiveValue StatusView::value(int v)
 
 QString StatusView::runStateText(int runState)
 {
-    return StrandRunStates().value(runState);
+    return strandRunStates().value(runState);
 }
 
 QString StatusView::remainingText(double hours)

@@ -687,7 +687,7 @@ void StrandStation::WriteOrderState()
 
 void StrandStation::RecomputeOrderValues(TAuftragskopf& h)
 {
-    const DerivedValues v = ComputeOrderValues(h.PELLET, h.U_AUFDRUCK, h.PROZ_AUFDRUCK, h.I_RM_MAX,
+    const DerivedValues v = computeOrderValues(h.PELLET, h.U_AUFDRUCK, h.PROZ_AUFDRUCK, h.I_RM_MAX,
                                                h.T_VJ, h.R_THJC, PelletMatch::IgnoreBlanks);
     h.TcDivisor = v.tcDivisor;
     h.U_S = v.uS;

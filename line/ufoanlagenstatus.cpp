@@ -75,7 +75,7 @@ bool TFoAnlagenstatus::FormCreate(const QStringList& arguments)
                 field->setEnabled(false);
     }
     m_station = new StrandStation(config, this);
-    m_station->setTextTables(EventTexts(), ErrorTexts());
+    m_station->setTextTables(eventTextTable(), errorTextTable());
     m_control = new RunControl(*m_station, this);
     refreshSettingsControls();
     bind();

@@ -39,22 +39,22 @@ void Launcher::readConfiguration()
 
 QString Launcher::strandName(int n) const
 {
-    return n >= 1 && n <= StrandCount ? KelmStraenge()[n - 1].Name : QString();
+    return n >= 1 && n <= StrandCount ? kelmStraenge()[n - 1].Name : QString();
 }
 
 bool Launcher::strandActive(int n) const
 {
-    return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Active;
+    return n >= 1 && n <= StrandCount && kelmStraenge()[n - 1].Active;
 }
 
 bool Launcher::strandRunning(int n) const
 {
-    return n >= 1 && n <= StrandCount && KelmStraenge()[n - 1].Running;
+    return n >= 1 && n <= StrandCount && kelmStraenge()[n - 1].Running;
 }
 
 void Launcher::setStrandRunning(int n, bool on)
 {
-    KelmStraenge()[n - 1].Running = on;
+    kelmStraenge()[n - 1].Running = on;
     emit runningChanged();
 }
 
@@ -96,7 +96,7 @@ Launcher::Command Launcher::strandCommand(int n) const
     Command c;
     c.program = resolveProgram(m_strandProgram);
     // A name without identifier characters leaves the command line without argument.
-    const QString id = KelmStraenge()[n - 1].Identifier;
+    const QString id = kelmStraenge()[n - 1].Identifier;
     if (!id.isEmpty())
         c.arguments = QStringList{id};
     c.workDir = workDirOr(m_strandProgramDir);

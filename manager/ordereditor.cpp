@@ -58,15 +58,15 @@ void OrderEditor::FormCreate()
 {
     m_configurationNames.clear();
     for (int i = 0; i < 8; ++i)
-        m_configurationNames << GeneratorConfigNames().value(i);
+        m_configurationNames << generatorConfigNames().value(i);
     m_strandIdentifiers.clear();
     for (int i = 0; i < 4; ++i)
-        m_strandIdentifiers << KelmStraenge()[i].Identifier;
+        m_strandIdentifiers << kelmStraenge()[i].Identifier;
 }
 
 void OrderEditor::FormActivate()
 {
-    m_operators = UserList();
+    m_operators = userList();
     auto& ds = m_dm.Auftraege();
     guard(
         [&] {

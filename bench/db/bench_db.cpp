@@ -72,7 +72,7 @@ struct Bare {
     {
         FbDatabase::Params p;
         p.database = path;
-        p.password = DatabasePassword();
+        p.password = databasePassword();
         db.connect(p);
     }
     // Opens, fetches every row without converting it, closes and commits; returns the rows.

@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     c.host = "127.0.0.1";
     c.port = QString::number(sim.port());
     StrandStation station(c);
-    station.setTextTables(EventTexts(), ErrorTexts());
+    station.setTextTables(eventTextTable(), errorTextTable());
     station.setStore(&store);
     station.connectToController();
     for (int i = 0; i < 100 && !station.isConnected(); ++i)
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     QByteArray reply;
     sim.run([&] { reply = sim.controller()->recordReply(1); });
     sample = MeasurementRecord::decode(QString::fromLatin1(reply.mid(1, reply.size() - 2)), 1000,
-                                       false, EventTexts());
+                                       false, eventTextTable());
     TAuftragskopf floorOrder1, floorOrder2;
     createOrder(db, dm, "FLOOR1", floorOrder1);
     createOrder(db, dm, "FLOOR2", floorOrder2);

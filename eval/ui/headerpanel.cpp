@@ -165,7 +165,7 @@ void HeaderPanel::showHeader(const TAuftragskopf* h)
     set("BEDIENER", h->BEDIENER);
     set("DATUM", h->DATUM.isValid() ? displayLocale().toString(h->DATUM.date(), shortDateFormat())
                                     : QString());
-    set("GENERATORKONFIG", GeneratorConfigNames().value(h->GeneratorIndex));
+    set("GENERATORKONFIG", generatorConfigNames().value(h->GeneratorIndex));
     set("STRANG", h->STRANG);
     set("DAUER_GESAMT_STD", FieldFormat::format(h->DAUER_GESAMT_STD, QStringLiteral(",0 h")));
     for (const NumberField& f : kNumbers)

@@ -8,7 +8,7 @@
 
 QString createDatabase(const QString& database)
 {
-    PrepareFirebirdEnvironment();
+    prepareFirebirdEnvironment();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(KELM_SOURCE_DIR "/scripts/createdb"), {database});
@@ -30,7 +30,7 @@ QString TestDatabase::isql(const QString& sql) const
 
 QString runIsql(const QString& database, const QString& sql)
 {
-    PrepareFirebirdEnvironment();
+    prepareFirebirdEnvironment();
     QTemporaryFile script;
     if (!script.open())
         return QStringLiteral("no script file");

@@ -32,7 +32,7 @@ private slots:
         char* argv[] = {name, arg, nullptr};
         QVERIFY(VXInit(2, argv));
         notify().messageBox = [this](BoxKind, const QString& t) { m_boxes << t; };
-        PrepareFirebirdEnvironment(); // our client side, as every program
+        prepareFirebirdEnvironment(); // our client side, as every program
 
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));

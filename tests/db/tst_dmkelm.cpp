@@ -76,15 +76,15 @@ private slots:
     void loadConfigurationWritesItsKeys()
     {
         LoadConfiguration();
-        for (const TKelmStrang& s : KelmStraenge()) {
+        for (const TKelmStrang& s : kelmStraenge()) {
             QCOMPARE(s.Name, QStringLiteral("DRUX10_&1"));
             QCOMPARE(s.Identifier, QStringLiteral("DRUX10_1"));
             QVERIFY(s.Active);
             QVERIFY(!s.ModulePlace);
             QVERIFY(!s.Running);
         }
-        QCOMPARE(UserList().size(), 2);
-        QCOMPARE(EventTexts().at(9), QStringLiteral("SummenStrom überschritten"));
+        QCOMPARE(userList().size(), 2);
+        QCOMPARE(eventTextTable().at(9), QStringLiteral("SummenStrom überschritten"));
         const QString ini = fileText(iniFilePath());
         QStringList keys = {"Strang1=",        "Strang2=", "Strang3=",   "Strang4=", "User=",
                             "Modulmessplatz=", "Aktiv=",   "[DRUX10_1]", "F01=",     "F02="};
@@ -106,9 +106,9 @@ private slots:
         IniWriteString("MODULPLATZAE", "Modulmessplatz", "1");
         IniWriteString("Programm", "User", "\"Müller, Hans\",\"Schmidt\"");
         LoadConfiguration();
-        QCOMPARE(EventTexts().at(5), QString(80, 'x'));
-        QCOMPARE(KelmStraenge()[1].Identifier, QStringLiteral("MODULPLATZAE"));
-        QCOMPARE(UserList(), (QStringList{QStringLiteral("Müller, Hans"), "Schmidt"}));
+        QCOMPARE(eventTextTable().at(5), QString(80, 'x'));
+        QCOMPARE(kelmStraenge()[1].Identifier, QStringLiteral("MODULPLATZAE"));
+        QCOMPARE(userList(), (QStringList{QStringLiteral("Müller, Hans"), "Schmidt"}));
         IniWriteString("Path", "KELM412DB", m_app.path() + "/none.fdb");
         TDMKELM dm(KelmProgram::Administration);
         QCOMPARE(dm.StrandIsModulePlace("drux10_1"), 0);

@@ -146,7 +146,7 @@ private:
         c.timeoutMs = 1000;
         c.statusFrequency = 300;
         station = std::make_unique<StrandStation>(c);
-        station->setTextTables(EventTexts(), ErrorTexts());
+        station->setTextTables(eventTextTable(), errorTextTable());
         station->setStore(store.get());
         station->connectToController();
         QTRY_VERIFY(station->isConnected());
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(rows.size(), 12);
         QCOMPARE(sent.size(), 12);
         QCOMPARE(storedRows(), 12);
-        const QStringList events = EventTexts();
+        const QStringList events = eventTextTable();
         for (int n = 0; n < 12; ++n) {
             const Row& row = rows[n];
             const PlantModel::Record& r = sent[n];
@@ -496,7 +496,7 @@ private slots:
         // A new strand program: empty header; the order row still says "Freigegeben".
         const StrandConfig config = station->config();
         station = std::make_unique<StrandStation>(config);
-        station->setTextTables(EventTexts(), ErrorTexts());
+        station->setTextTables(eventTextTable(), errorTextTable());
         station->setStore(store.get());
         station->connectToController();
         QTRY_VERIFY(station->isConnected());

@@ -273,7 +273,7 @@ private slots:
         const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
         // QLineEdit keeps 2 pixels of its own on each side inside the frame.
         const int room = field->contentsRect().width() - 2 * frame - 4;
-        for (const QString& text : StrandRunStates())
+        for (const QString& text : strandRunStates())
             QVERIFY2(field->fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
     }
 
