@@ -12,6 +12,8 @@
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "orderpicker.h"
+#include "reportbar.h"
+#include "reportbuttons.h"
 #include "serieslistbox.h"
 #include "udmkelm.h"
 #include "uforohdatenansicht.h"
@@ -423,9 +425,23 @@ void TFOKELMAuswertung::ChartEditor1Close()
     RefreshAllCharts();
 }
 
-void TFOKELMAuswertung::BitBtn2Click() {}
+void TFOKELMAuswertung::BitBtn2Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::overviewPreview(m_order.dataModule(), m_order.header(),
+                                   ReportBar::maxima(Chart1a()),
+                                   m_voltage->axis(AxisSide::Left)->range().upper);
+}
 
-void TFOKELMAuswertung::BitBtn3Click() {}
+void TFOKELMAuswertung::BitBtn3Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::overviewDesign(m_order.dataModule(), m_order.header(),
+                                  ReportBar::maxima(Chart1a()),
+                                  m_voltage->axis(AxisSide::Left)->range().upper);
+}
 
 void TFOKELMAuswertung::BitBtn4Click()
 {

@@ -6,6 +6,7 @@
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "reportbar.h"
+#include "reportbuttons.h"
 #include "serieslistbox.h"
 #include "ufosetupax.h"
 #include "vxinit.h"
@@ -156,9 +157,21 @@ void TFOKELMDetail::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TFOKELMDetail::BitBtn2Click() {}
+void TFOKELMDetail::BitBtn2Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::detailPreview(m_order.dataModule(), m_order.header(), m_label,
+                                 ReportBar::maxima(Detailchart));
+}
 
-void TFOKELMDetail::BitBtn3Click() {}
+void TFOKELMDetail::BitBtn3Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::detailDesign(m_order.dataModule(), m_order.header(), m_label,
+                                ReportBar::maxima(Detailchart));
+}
 
 void TFOKELMDetail::Bearbeiten1Click()
 {
