@@ -1,15 +1,21 @@
 #include "exportcommand.h"
 
+#include "axisscale.h"
 #include "dberror.h"
 #include "devicesummary.h"
 #include "devicesummaryexport.h"
 #include "orderexport.h"
+#include "qcpchartpainter.h"
+#include "reportbuttons.h"
 #include "udmkelm.h"
 #include "vxinit.h"
 #include "vxlib_logging.h"
 #include "vxlib_notify.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -32,13 +38,14 @@ struct Target {
 struct Request {
     QString order;
     QList<Target> targets;
+    QString reportTemplate; // --report, for --pdf
     bool help = false;
     QString error;
 };
 
 Request parse(const QStringList& args)
 {
-    static const QStringList targetOptions = {"--xls", "--csv", "--summary"};
+    static const QStringList targetOptions = {"--xls", "--csv", "--summary", "--pdf"};
     Request r;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -46,7 +53,8 @@ Request parse(const QStringList& args)
             r.help = true;
             continue;
         }
-        const bool known = a == QLatin1String("--export") || targetOptions.contains(a);
+        const bool known = a == QLatin1String("--export") || a == QLatin1String("--report") ||
+                           targetOptions.contains(a);
         if (!known) {
             r.error = QStringLiteral("Unbekannte Angabe \"%1\".").arg(a);
             return r;
@@ -58,6 +66,8 @@ Request parse(const QStringList& args)
         const QString value = args[++i];
         if (a == QLatin1String("--export"))
             r.order = value;
+        else if (a == QLatin1String("--report"))
+            r.reportTemplate = value;
         else
             r.targets.append({a, QFileInfo(value).absoluteFilePath()});
     }
@@ -66,7 +76,11 @@ Request parse(const QStringList& args)
     if (r.order.isEmpty())
         r.error = QStringLiteral("Die Mess-Nr. fehlt (--export <Mess-Nr.>).");
     else if (r.targets.isEmpty())
-        r.error = QStringLiteral("Kein Ziel angegeben (--xls, --csv oder --summary).");
+        r.error = QStringLiteral("Kein Ziel angegeben (--xls, --csv, --summary oder --pdf).");
+    else if (!r.reportTemplate.isEmpty() &&
+             std::none_of(r.targets.begin(), r.targets.end(),
+                          [](const Target& t) { return t.option == QLatin1String("--pdf"); }))
+        r.error = QStringLiteral("--report gilt nur zusammen mit --pdf.");
     return r;
 }
 
@@ -80,11 +94,15 @@ QString exportCommandHelp()
         "Daten eines Auftrags ohne Fenster (auch während das Fenster geöffnet ist):\n"
         "\n"
         "  kelmeval --export <Mess-Nr.> [--xls <Verzeichnis>] [--csv <Datei>] [--summary <Datei>]\n"
+        "                    [--pdf <Datei> [--report <Vorlage>]]\n"
         "\n"
         "  --xls <Verzeichnis>   Excelexport wie im Fenster: <Verzeichnis>/<I>/<I>.xls, I = die\n"
         "                        Mess-Nr. nur aus A-Z, 0-9 und _; ein früherer Export wird ersetzt\n"
         "  --csv <Datei>         Rohdaten als CSV (\";\", eine Zeile je Datensatz)\n"
         "  --summary <Datei>     Prüflingsübersicht als .xls oder .csv\n"
+        "  --pdf <Datei>         Report des Hauptfensters als PDF (\"Report anzeigen\"), mit den\n"
+        "                        Achsen, die das Fenster nach der Auswahl des Auftrags zeigt\n"
+        "  --report <Vorlage>    andere Vorlage für --pdf: Name im Reportverzeichnis oder Pfad\n"
         "  --help                diese Hilfe\n"
         "\n"
         "Die Datenbank und alle Einstellungen kommen aus Config/TESMARIN.INI unter dem\n"
@@ -108,9 +126,40 @@ bool isExportCommand(int argc, char** argv)
     return false;
 }
 
+namespace
+{
+bool wantsPdf(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--pdf")
+            return true;
+    return false;
+}
+
+// What the main window shows after choosing the order: fixed current, temperature and voltage
+// axes, and the time axis up to the last record.
+ChartMaxima windowMaxima(const TAuftragskopf& header, const OrderColumns& columns, double& uMax)
+{
+    const AxisRanges r = AxisScale::ScaleAxes(header);
+    uMax = r.voltageMax;
+    double hours = 0;
+    for (double v : columns.column(QStringLiteral("ZEIT_STD")))
+        if (std::isfinite(v) && v > hours)
+            hours = v;
+    return {hours, r.currentMax, r.temperatureMax};
+}
+} // namespace
+
 int runExportCommand(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report's charts are drawn by widgets; without a display they are drawn offscreen.
+    const bool pdf = wantsPdf(argc, argv);
+    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(pdf ? new QApplication(argc, argv)
+                                              : new QCoreApplication(argc, argv));
+    if (pdf)
+        QcpChartPainter::installOnce();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const Request request = parse(args);
@@ -177,6 +226,13 @@ int runExportCommand(int argc, char** argv)
                 r = OrderExport::exportOrderToXls(header, columns, t.path);
             } else if (t.option == QLatin1String("--csv")) {
                 r = OrderExport::exportRawDataToCsv(columns, t.path);
+            } else if (t.option == QLatin1String("--pdf")) {
+                double uMax = 0;
+                const ChartMaxima maxima = windowMaxima(header, columns, uMax);
+                r.fileName = t.path;
+                r.records = int(columns.rowCount());
+                r.ok = ReportButtons::overviewToPdf(dm, header, maxima, uMax, t.path, r.error,
+                                                    request.reportTemplate);
             } else {
                 r = DeviceSummaryExport::save(header, DeviceSummary::compute(header, columns),
                                               t.path);

@@ -5,6 +5,7 @@
 #include "charteditor.h"
 #include "chartsetup.h"
 #include "dberror.h"
+#include "devicesummarywindow.h"
 #include "evalorder.h"
 #include "excelexport.h"
 #include "foauswertung_alles.h"
@@ -12,6 +13,8 @@
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "orderpicker.h"
+#include "reportbar.h"
+#include "reportbuttons.h"
 #include "serieslistbox.h"
 #include "udmkelm.h"
 #include "uforohdatenansicht.h"
@@ -121,6 +124,8 @@ TFOKELMAuswertung::TFOKELMAuswertung(EvalOrder& order, QWidget* parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("Charteditor"), this, &TFOKELMAuswertung::Bearbeiten1Click);
+    m_summaryAction = PopupMenu1->addAction(QStringLiteral("Prüflingsübersicht"), this,
+                                            &TFOKELMAuswertung::showDeviceSummary);
     PopupMenu1->addAction(QStringLiteral("Zeitachse zurücksetzen"), this, [this] {
         if (auto* chart = qobject_cast<KelmChart*>(m_popupSource))
             chart->resetTimeAxis();
@@ -200,6 +205,8 @@ void TFOKELMAuswertung::setWindows(TFOKELMAlle* all, TFOKELMDetail* detail,
 {
     m_all = all;
     m_detail = detail;
+    if (detail)
+        detail->setExportDirectorySource([this] { return m_exportDirectory; });
     m_raw = raw;
     m_axisWindow = axis;
 }
@@ -247,6 +254,7 @@ void TFOKELMAuswertung::showPopup(QWidget* source, const QPoint& globalPos)
         return;
     m_popupSource = source;
     m_autoRefreshAction->setEnabled(m_order.hasOrder());
+    m_summaryAction->setEnabled(m_order.hasOrder());
     PopupMenu1->exec(globalPos);
 }
 
@@ -418,14 +426,48 @@ void TFOKELMAuswertung::Bearbeiten1Click()
     ChartEditor1Close();
 }
 
+void TFOKELMAuswertung::showDeviceSummary()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    DeviceSummaryWindow summary(this);
+    summary.setOrder(m_order.header(), m_order.columns(), m_exportDirectory);
+    QString chosen;
+    connect(&summary, &DeviceSummaryWindow::deviceChosen, &summary,
+            [&summary, &chosen](const QString& label) {
+                chosen = label;
+                summary.accept();
+            });
+    summary.exec();
+    // Opened after the summary has gone, so only one modal window is up at a time.
+    if (chosen.isEmpty() || !m_detail || AppClosing())
+        return;
+    if (KelmChart* chart = positionChart(chosen))
+        openDetail(chart);
+}
+
 void TFOKELMAuswertung::ChartEditor1Close()
 {
     RefreshAllCharts();
 }
 
-void TFOKELMAuswertung::BitBtn2Click() {}
+void TFOKELMAuswertung::BitBtn2Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::overviewPreview(m_order.dataModule(), m_order.header(),
+                                   ReportBar::maxima(Chart1a()),
+                                   m_voltage->axis(AxisSide::Left)->range().upper);
+}
 
-void TFOKELMAuswertung::BitBtn3Click() {}
+void TFOKELMAuswertung::BitBtn3Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::overviewDesign(m_order.dataModule(), m_order.header(),
+                                  ReportBar::maxima(Chart1a()),
+                                  m_voltage->axis(AxisSide::Left)->range().upper);
+}
 
 void TFOKELMAuswertung::BitBtn4Click()
 {

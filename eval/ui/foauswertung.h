@@ -54,6 +54,9 @@ public:
     // The axis window's work for a clicked axis once it has been placed and closed.
     void axisWindowClosed(KelmChart* chart, QCPAxis* axis);
     void Bearbeiten1Click();
+    // "Prüflingsübersicht": the device summary of the order; a chosen device opens in the
+    // detail window.
+    void showDeviceSummary();
     void ChartEditor1Close();
     void BitBtn2Click();
     void BitBtn3Click();
@@ -105,6 +108,7 @@ private:
     QPointer<TFoSetupAx> m_axisWindow;
     QWidget* m_popupSource = nullptr;
     QAction* m_autoRefreshAction = nullptr;
+    QAction* m_summaryAction = nullptr;
     QTimer m_autoRefresh;
     QString m_exportDirectory;
     bool m_firstActivation = true;

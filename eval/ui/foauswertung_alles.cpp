@@ -8,6 +8,7 @@
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "reportbar.h"
+#include "reportbuttons.h"
 #include "ufosetupax.h"
 #include "vxinit.h"
 
@@ -205,9 +206,35 @@ void TFOKELMAlle::Button3Click()
     ApplyCurveSelection();
 }
 
-void TFOKELMAlle::BitBtn2Click() {}
+void TFOKELMAlle::reportTicks(std::array<bool, 20>& devices, std::array<bool, 3>& curves) const
+{
+    for (int i = 0; i < 20; ++i)
+        devices[size_t(i)] = ticked(Kanaele, i);
+    for (int k = 0; k < 3; ++k)
+        curves[size_t(k)] = ticked(Kurven, k);
+}
 
-void TFOKELMAlle::BitBtn3Click() {}
+void TFOKELMAlle::BitBtn2Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    std::array<bool, 20> devices{};
+    std::array<bool, 3> curves{};
+    reportTicks(devices, curves);
+    ReportButtons::allCurvesPreview(m_order.dataModule(), m_order.header(),
+                                    ReportBar::maxima(Achart), devices, curves);
+}
+
+void TFOKELMAlle::BitBtn3Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    std::array<bool, 20> devices{};
+    std::array<bool, 3> curves{};
+    reportTicks(devices, curves);
+    ReportButtons::allCurvesDesign(m_order.dataModule(), m_order.header(),
+                                   ReportBar::maxima(Achart), devices, curves);
+}
 
 void TFOKELMAlle::Bearbeiten1Click()
 {

@@ -3,6 +3,7 @@
 // check lists choosing devices and kinds of curve.
 #include <QDialog>
 #include <QPointer>
+#include <array>
 
 class ChartEditor;
 class EvalOrder;
@@ -54,6 +55,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Ticks of "Kanaele" and "Kurven" for the report variables.
+    void reportTicks(std::array<bool, 20>& devices, std::array<bool, 3>& curves) const;
+
     EvalOrder& m_order;
     QPointer<TFoSetupAx> m_axisWindow;
     QPointer<ChartEditor> m_editor;

@@ -2,14 +2,17 @@
 
 #include "charteditor.h"
 #include "chartsetup.h"
+#include "devicesummarywindow.h"
 #include "evalorder.h"
 #include "headerpanel.h"
 #include "kelmchart.h"
 #include "reportbar.h"
+#include "reportbuttons.h"
 #include "serieslistbox.h"
 #include "ufosetupax.h"
 #include "vxinit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -61,6 +64,10 @@ TFOKELMDetail::TFOKELMDetail(EvalOrder& order, TFoSetupAx* axisWindow, ChartEdit
     ChartListBox1->setChart(Detailchart);
 
     PopupMenu1 = Detailchart->addChartMenu(this, [this] { Bearbeiten1Click(); });
+    PopupMenu1->insertAction(PopupMenu1->actions().value(1),
+                             new QAction(QStringLiteral("Prüflingsübersicht"), PopupMenu1));
+    connect(PopupMenu1->actions().at(1), &QAction::triggered, this,
+            &TFOKELMDetail::showDeviceSummary);
     connect(Detailchart, &KelmChart::axisClicked, this, &TFOKELMDetail::DetailchartClickAxis);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &TFOKELMDetail::BitBtn2Click);
@@ -156,9 +163,21 @@ void TFOKELMDetail::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TFOKELMDetail::BitBtn2Click() {}
+void TFOKELMDetail::BitBtn2Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::detailPreview(m_order.dataModule(), m_order.header(), m_label,
+                                 ReportBar::maxima(Detailchart));
+}
 
-void TFOKELMDetail::BitBtn3Click() {}
+void TFOKELMDetail::BitBtn3Click()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    ReportButtons::detailDesign(m_order.dataModule(), m_order.header(), m_label,
+                                ReportBar::maxima(Detailchart));
+}
 
 void TFOKELMDetail::Bearbeiten1Click()
 {
@@ -166,6 +185,29 @@ void TFOKELMDetail::Bearbeiten1Click()
         return;
     m_editor->edit(Detailchart);
     ChartListBox1->syncFromChart();
+}
+
+void TFOKELMDetail::showDeviceSummary()
+{
+    if (AppClosing() || !m_order.hasOrder())
+        return;
+    DeviceSummaryWindow summary(this);
+    summary.setOrder(m_order.header(), m_order.columns(),
+                     m_exportDirectory ? m_exportDirectory() : QString());
+    QString chosen;
+    connect(&summary, &DeviceSummaryWindow::deviceChosen, &summary,
+            [&summary, &chosen](const QString& label) {
+                chosen = label;
+                summary.accept();
+            });
+    summary.exec();
+    if (chosen.isEmpty() || AppClosing())
+        return;
+    const int at = Pruefling->findText(chosen);
+    if (at >= 0)
+        Pruefling->setCurrentIndex(at);
+    else
+        showDevice(chosen);
 }
 
 void TFOKELMDetail::DetailchartClickAxis(KelmChart* chart, QCPAxis* axis, QMouseEvent* event)

@@ -3,6 +3,7 @@
 // by a double click on a position chart of the main window.
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class ChartEditor;
 class EvalOrder;
@@ -35,6 +36,12 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void Bearbeiten1Click();
+    // "Prüflingsübersicht" of the context menu; a chosen device is shown here.
+    void showDeviceSummary();
+    void setExportDirectorySource(std::function<QString()> source)
+    {
+        m_exportDirectory = std::move(source);
+    }
     void DetailchartClickAxis(KelmChart* chart, QCPAxis* axis, QMouseEvent* event);
     // Device whose curves are shown.
     QString label() const { return m_label; }
@@ -58,4 +65,5 @@ private:
     QPointer<TFoSetupAx> m_axisWindow;
     QPointer<ChartEditor> m_editor;
     QString m_label;
+    std::function<QString()> m_exportDirectory;
 };

@@ -1,5 +1,8 @@
 #include "reportbar.h"
 
+#include "kelmchart.h"
+#include "qcustomplot.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -24,4 +27,11 @@ void ReportBar::centre(QWidget* window)
 {
     if (QScreen* s = window->screen())
         window->move(s->availableGeometry().center() - window->rect().center());
+}
+
+ChartMaxima ReportBar::maxima(const KelmChart* chart)
+{
+    // The drawn range, so an automatic axis gives what the operator sees.
+    return {chart->axis(AxisSide::Bottom)->range().upper, chart->axis(AxisSide::Left)->range().upper,
+            chart->axis(AxisSide::Right)->range().upper};
 }

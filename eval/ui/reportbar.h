@@ -1,6 +1,10 @@
 #pragma once
 // The top bar of the detail and all-curves windows: "&Zurück" and the two report buttons.
+#include "reportbuttons.h"
+
 #include <QWidget>
+
+class KelmChart;
 
 class QHBoxLayout;
 class QPushButton;
@@ -17,4 +21,6 @@ public:
 
     // Centres a window on its screen's work area.
     static void centre(QWidget* window);
+    // The maxima of a chart's axes as drawn now, for the report variables.
+    static ChartMaxima maxima(const KelmChart* chart);
 };

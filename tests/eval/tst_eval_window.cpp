@@ -22,6 +22,8 @@
 #include "uforohdatenansicht.h"
 #include "ufosetupax.h"
 #include "vxinit.h"
+#include "devicesummarywindow.h"
+#include "vxlib_fr4.h"
 #include "vxlib_ini.h"
 #include "vxlib_notify.h"
 #include "vxlib_str.h"
@@ -630,6 +632,99 @@ private slots:
         QVERIFY(win().autoRefresh());
         win().setAutoRefresh(false);
         QVERIFY(!win().autoRefresh());
+    }
+
+    void reportButtonsAndDeviceSummary()
+    {
+        QStringList previews, questions;
+        ReportWindows w;
+        w.preview = [&previews](TVxFr4&, PreparedReport& r, const QString&) {
+            QString text = r.messages.join(";");
+            for (const auto& page : r.pages)
+                for (const auto& item : page.items)
+                    text += "|" + item.text;
+            previews << text;
+        };
+        w.design = [](TVxFr4&, ReportTemplate&, const QString&) { return true; };
+        TVxFr4::setWindows(w);
+        notify().askYesNo = [&questions](const QString& t, const QString&) {
+            questions << t;
+            return false;
+        };
+        const auto writeTemplate = [](const QString& name, const QString& text) {
+            QDir().mkpath(standardPath("Reportspath"));
+            QFile f(standardPath("Reportspath") + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("<kelmreport><page><band kind='reportTitle' height='20'><text width='190' "
+                     "height='20'>" +
+                     QString(text).replace("KELMEVAL", ProgramName()).toHtmlEscaped() +
+                     "</text></band></page></kelmreport>")
+                        .toUtf8());
+        };
+        writeTemplate("Uebersicht_ab.fr3",
+                      "[PrintAuftrag.\"MESSNR\"] [KELMEVAL.IMax] [KELMEVAL.TMax] [KELMEVAL.UMax]");
+        writeTemplate("Detail.fr3", "[KELMEVAL.Title] [KELMEVAL.SerieIRRM] [KELMEVAL.IMax]");
+        writeTemplate("Alle.fr3", "[IIF(KELMEVAL.Kanal3Aaktiv, 'ja', 'nein')] "
+                                  "[IIF(KELMEVAL.Kanal4Aaktiv, 'ja', 'nein')] [KELMEVAL.TMax]");
+        const auto number = [](double v) { return QString::number(v, 'f', 0); };
+
+        choose("E-VOLL");
+        win().BitBtn2->click();
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews[0], QStringLiteral("|E-VOLL %1 %2 %3")
+                                  .arg(number(win().Chart1a()->yAxis->range().upper),
+                                       number(win().Chart1a()->yAxis2->range().upper),
+                                       number(win().SpannungChart()->yAxis->range().upper)));
+
+        TFOKELMDetail* d = m_eval->detail;
+        d->prepare(win().positionChart("07B"));
+        d->BitBtn2->click();
+        QCOMPARE(previews.size(), 2);
+        QCOMPARE(previews[1], "|Prüfling 07B I_RRM_07B " +
+                                  number(d->Detailchart->yAxis->range().upper));
+        d->cleanUp();
+
+        TFOKELMAlle* a = m_eval->all;
+        a->prepare(win().Chart1a()->axisSettings(AxisSide::Bottom));
+        a->Button4Click();
+        a->Kanaele->item(2)->setCheckState(Qt::Unchecked); // " 3A"
+        a->BitBtn2->click();
+        QCOMPARE(previews.size(), 3);
+        QCOMPARE(previews[2], "|nein ja " + number(a->Achart->yAxis2->range().upper));
+        // Designing a missing template asks first; declined, nothing else happens.
+        QFile::remove(standardPath("Reportspath") + "/Alle.fr3");
+        a->BitBtn3->click();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains("Alle.fr3"), qPrintable(questions[0]));
+        a->BitBtn2->click(); // a missing template leaves the preview without effect
+        QCOMPARE(previews.size(), 3);
+        notify().askYesNo = [](const QString&, const QString&) { return true; };
+
+        // The summary from the main window's context menu: a double-clicked device opens in the
+        // detail window; from there the summary switches the shown device.
+        QString detailShown, switched;
+        QTimer::singleShot(0, this, [&] {
+            auto* summary = qobject_cast<DeviceSummaryWindow*>(QApplication::activeModalWidget());
+            if (!summary)
+                return;
+            QTimer::singleShot(0, this, [&] {
+                detailShown = d->label();
+                QTimer::singleShot(0, this, [&] {
+                    auto* inner =
+                        qobject_cast<DeviceSummaryWindow*>(QApplication::activeModalWidget());
+                    if (inner)
+                        emit inner->deviceChosen("04A");
+                });
+                d->showDeviceSummary();
+                switched = d->label();
+                d->accept();
+            });
+            emit summary->deviceChosen("09B");
+        });
+        win().showDeviceSummary();
+        QCOMPARE(detailShown, QStringLiteral("09B"));
+        QCOMPARE(switched, QStringLiteral("04A"));
+        QVERIFY(!d->isVisible());
     }
 
     void endKeyClosesFromAnyControl()

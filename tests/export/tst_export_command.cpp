@@ -123,6 +123,49 @@ private slots:
         QCOMPARE(summary[6].toArray()[4].toArray()[1].toDouble(), 1.0); // 01B off at 1 h
     }
 
+    void pdfOfTheWindowsReport()
+    {
+        const QString reports = m_app.path() + "/Reports";
+        QVERIFY(QDir().mkpath(reports));
+        const auto writeTemplate = [&reports](const QString& name, const QString& text) {
+            QFile f(reports + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("<kelmreport><page><band kind='reportTitle' height='20'><text width='190' "
+                     "height='20'>" + text.toHtmlEscaped() + "</text></band></page></kelmreport>")
+                        .toUtf8());
+        };
+        const auto pdfText = [](const QString& pdf) {
+            QProcess p;
+            p.start("pdftotext", {"-layout", pdf, "-"});
+            p.waitForFinished(60000);
+            return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        };
+        // Two elements per position: the window's template is "Uebersicht_ab.fr3".
+        writeTemplate("Uebersicht_ab.fr3",
+                      "Bericht [PrintAuftrag.\"MESSNR\"] bis [KELMEVAL.XMax] h, "
+                      "[Max(PrintMessdaten.ZEIT_STD)] h, Seite [Page#]/[TotalPages#]");
+        writeTemplate("Andere.fr3", "Andere Vorlage [KELMEVAL.AktAuftrag]");
+
+        Run r = kelmeval({"--export", "Mess 7/ü", "--pdf", out("bericht.pdf")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(pdfText(out("bericht.pdf")).contains("Bericht Mess 7/ü bis 1 h, 1 h, Seite 1/1"),
+                 qPrintable(pdfText(out("bericht.pdf"))));
+
+        r = kelmeval({"--export", "Mess 7/ü", "--pdf", out("andere.pdf"), "--report", "Andere"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(pdfText(out("andere.pdf")).contains("Andere Vorlage"),
+                 qPrintable(pdfText(out("andere.pdf"))));
+
+        r = kelmeval({"--export", "Mess 7/ü", "--pdf", out("fehlt.pdf"), "--report", "Fehlt.fr3"});
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains("Fehlt.fr3 existiert nicht"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out("fehlt.pdf")));
+
+        r = kelmeval({"--export", "Mess 7/ü", "--csv", out("x.csv"), "--report", "Andere"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(!QFile::exists(out("x.csv")));
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");

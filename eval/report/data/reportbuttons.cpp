@@ -95,7 +95,8 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
         auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
         TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records),
                                   "PrintMessdaten");
-        const QString path = templatePath(templateName);
+        const QString path = QFileInfo(templateName).isAbsolute() ? templateName
+                                                                  : templatePath(templateName);
         if (mode == Mode::Design)
             result = TVxFr4::DesignReportFile(path, true);
         else if (mode == Mode::Pdf)
@@ -163,12 +164,14 @@ bool ReportButtons::allCurvesDesign(TDMKELM& dm, const TAuftragskopf& order,
 }
 
 bool ReportButtons::overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                                  double uMax, const QString& pdfPath, QString& error)
+                                  double uMax, const QString& pdfPath, QString& error,
+                                  const QString& templateName)
 {
     setAxes(chart, true);
     SetVariable("UMax", uMax);
     error.clear();
-    const bool ok = run(dm, order, overviewTemplate(order), Mode::Pdf, pdfPath, &error);
+    const QString name = templateName.isEmpty() ? overviewTemplate(order) : templateName;
+    const bool ok = run(dm, order, name, Mode::Pdf, pdfPath, &error);
     if (!ok && error.isEmpty())
         error = QStringLiteral("Report %1 kann nicht erstellt werden").arg(pdfPath);
     return ok;

@@ -39,9 +39,11 @@ public:
                                 const std::array<bool, 3>& curves);
 
     // The main window's report as a PDF file without a window (command-line export); false
-    // with a German text when the template is missing or anything fails.
+    // with a German text when the template is missing or anything fails. An empty template
+    // name takes the window's own; a relative one is looked up in the reports directory.
     static bool overviewToPdf(TDMKELM& dm, const TAuftragskopf& order, const ChartMaxima& chart,
-                              double uMax, const QString& pdfPath, QString& error);
+                              double uMax, const QString& pdfPath, QString& error,
+                              const QString& templateName = QString());
 
     // "Uebersicht_a.fr3" below two elements per position, else "Uebersicht_ab.fr3".
     static QString overviewTemplate(const TAuftragskopf& order);
