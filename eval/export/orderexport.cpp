@@ -71,10 +71,13 @@ QString OrderExport::xlsFileName(const QString& directory, const TAuftragskopf& 
 
 QString OrderExport::shortDateText(const QDate& date)
 {
-    QString format = shortDateFormat();
+    // The default locale: the system's, German where the system has none (set at start-up).
+    const QLocale locale;
+    QString format = locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy")
+                                                     : locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QStringLiteral("yyyy")))
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return displayLocale().toString(date, format);
+    return locale.toString(date, format);
 }
 
 QStringList OrderExport::headerLines(const TAuftragskopf& header, const QString& fileName,
