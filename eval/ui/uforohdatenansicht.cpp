@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <algorithm>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -72,17 +74,13 @@ TFoRohdatenansicht::TFoRohdatenansicht(EvalOrder& order, QWidget* parent)
     Rohdatengrid->verticalHeader()->hide();
     Rohdatengrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const auto& cols = RawDataModel::columns();
+    const QFontMetrics headerFont = Rohdatengrid->horizontalHeader()->fontMetrics();
     for (size_t i = 0; i < cols.size(); ++i) {
         Rohdatengrid->setColumnHidden(int(i), !cols[i].shown);
-        if (cols[i].name.startsWith(QLatin1String("I_DRM_0")) ||
-            cols[i].name.startsWith(QLatin1String("I_RRM_0")) ||
-            cols[i].name.startsWith(QLatin1String("I_DRM_1")) ||
-            cols[i].name.startsWith(QLatin1String("I_RRM_1")))
-            Rohdatengrid->setColumnWidth(int(i), 65);
-        else if (cols[i].kind == RawDataModel::Kind::Event)
-            Rohdatengrid->setColumnWidth(int(i), 160);
-        else
-            Rohdatengrid->setColumnWidth(int(i), 75);
+        const int valueWidth = cols[i].kind == RawDataModel::Kind::Event ? 160 : 75;
+        // The field name in the header must not be cut either.
+        const int nameWidth = headerFont.horizontalAdvance(cols[i].name) + 16;
+        Rohdatengrid->setColumnWidth(int(i), std::max(valueWidth, nameWidth));
     }
     layout->addWidget(Rohdatengrid, 1);
 
