@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "evalorder.h"
+#include "kelmconfiguration.h"
 #include "orderexport.h"
 #include "rawdataexport.h"
 #include "rawdatamodel.h"
@@ -10,15 +11,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <algorithm>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFoRohdatenansicht::TFoRohdatenansicht(EvalOrder& order, QWidget* parent)
     : QDialog(parent), m_order(order), m_model(new RawDataModel(order, this))
@@ -75,9 +76,13 @@ TFoRohdatenansicht::TFoRohdatenansicht(EvalOrder& order, QWidget* parent)
     Rohdatengrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     const auto& cols = RawDataModel::columns();
     const QFontMetrics headerFont = Rohdatengrid->horizontalHeader()->fontMetrics();
+    // Event texts are the configured ones, so the widest of them sets the column's width.
+    int eventWidth = 160;
+    for (const QString& text : eventTextTable())
+        eventWidth = std::max(eventWidth, Rohdatengrid->fontMetrics().horizontalAdvance(text) + 16);
     for (size_t i = 0; i < cols.size(); ++i) {
         Rohdatengrid->setColumnHidden(int(i), !cols[i].shown);
-        const int valueWidth = cols[i].kind == RawDataModel::Kind::Event ? 160 : 75;
+        const int valueWidth = cols[i].kind == RawDataModel::Kind::Event ? eventWidth : 75;
         // The field name in the header must not be cut either.
         const int nameWidth = headerFont.horizontalAdvance(cols[i].name) + 16;
         Rohdatengrid->setColumnWidth(int(i), std::max(valueWidth, nameWidth));
