@@ -161,6 +161,17 @@ QString Driver::run(const QStringList& f)
         later(w, [](QWidget* x) { QTest::mouseDClick(x, Qt::LeftButton, {}, x->rect().center()); });
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("clickat")) {
+        // "x,y" in pixels of the widget; a negative value counts from the right or bottom.
+        const QStringList xy = arg.split(QLatin1Char(','));
+        int x = xy.value(0).toInt(), y = xy.value(1).toInt();
+        if (x < 0)
+            x += w->width();
+        if (y < 0)
+            y += w->height();
+        later(w, [x, y](QWidget* t) { QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(x, y)); });
+        return QStringLiteral("ok");
+    }
     if (verb == QLatin1String("context")) {
         later(w, [](QWidget* x) {
             const QPoint p = x->rect().center();
