@@ -4,6 +4,7 @@
 #include "vxinit.h"
 #include "xlswriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -64,18 +65,35 @@ bool RawDataExport::writeXls(const RawDataModel& model, const QString& fileName,
         }
         ok = w.setColumnTitles(RawDataModel::shownNames(), w.addStyle(QString(), false, true));
     }
-    for (int row = 0; ok && row < model.rowCount(); ++row) {
-        w.beginRow();
-        for (int col : shown) {
-            if (RawDataModel::columns()[size_t(col)].kind == RawDataModel::Kind::Event) {
-                w.addText(model.eventText(row));
+    // The values are fetched a block of rows at a time column by column: reading all columns
+    // row by row defeats the processor's prefetching and costs more than the writing.
+    const int width = int(shown.size());
+    std::vector<char> isEvent(static_cast<size_t>(width), 0);
+    for (int k = 0; k < width; ++k)
+        isEvent[size_t(k)] =
+            RawDataModel::columns()[size_t(shown[size_t(k)])].kind == RawDataModel::Kind::Event;
+    constexpr int Block = 256;
+    std::vector<double> tile(size_t(Block) * size_t(width));
+    const int rows = model.rowCount();
+    for (int first = 0; ok && first < rows; first += Block) {
+        const int n = std::min(Block, rows - first);
+        for (int k = 0; k < width; ++k) {
+            if (isEvent[size_t(k)])
                 continue;
+            for (int i = 0; i < n; ++i)
+                tile[size_t(i) * size_t(width) + size_t(k)] = model.number(first + i, shown[size_t(k)]);
+        }
+        for (int i = 0; i < n; ++i) {
+            w.beginRow();
+            const double* values = tile.data() + size_t(i) * size_t(width);
+            for (int k = 0; k < width; ++k) {
+                if (isEvent[size_t(k)])
+                    w.addText(model.eventText(first + i));
+                else if (std::isnan(values[k]))
+                    w.skipCell();
+                else
+                    w.addNumber(values[k]);
             }
-            const double v = model.number(row, col);
-            if (std::isnan(v))
-                w.skipCell();
-            else
-                w.addNumber(v);
         }
     }
     ok = ok && w.close();

@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <future>
+#include <limits>
+#include <system_error>
 
 namespace
 {
@@ -29,6 +33,44 @@ std::vector<const std::vector<double>*> sourcesOf(const OrderColumns& columns,
     for (const QString& f : fields)
         sources.push_back(&columns.column(f));
     return sources;
+}
+
+// The CSV lines of rows [first, first + count) of the raw data.
+QByteArray rawDataLines(const OrderColumns& columns,
+                        const std::vector<const std::vector<double>*>& sources, int first,
+                        int count, QChar decimal)
+{
+    CsvWriter lines;
+    lines.openMemory();
+    const int width = int(sources.size());
+    // The columns are copied a block of rows at a time into a small row-major table: reading
+    // all 58 column arrays row by row defeats the processor's prefetching.
+    constexpr int Block = 256;
+    std::vector<double> tile(size_t(Block) * size_t(width));
+    for (int start = first; start < first + count; start += Block) {
+        const int n = std::min(Block, first + count - start);
+        for (int c = 0; c < width; ++c) {
+            if (c == 1)
+                continue; // EREIGNIS is text
+            const std::vector<double>& source = *sources[size_t(c)];
+            for (int i = 0; i < n; ++i) {
+                const size_t r = size_t(start + i);
+                tile[size_t(i) * size_t(width) + size_t(c)] =
+                    r < source.size() ? source[r] : std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const size_t r = size_t(start + i);
+            const double* row = tile.data() + size_t(i) * size_t(width);
+            // ZEIT_STD is stored with four decimals, every other value with two.
+            lines.addNumber(row[0], 4, decimal);
+            lines.addText(r < columns.ereignis.size() ? QStringView(columns.ereignis[r])
+                                                      : QStringView());
+            lines.addNumbers(row + 2, width - 2, 2, decimal);
+            lines.endRecord();
+        }
+    }
+    return lines.takeMemory();
 }
 
 ExportResult failed(const QString& fileName, const QString& error)
@@ -205,30 +247,34 @@ ExportResult OrderExport::exportRawDataToCsv(const OrderColumns& columns, const 
     if (progress && !progress(0))
         return stopped(fileName);
     const int rows = columns.rowCount();
-    QStringList line;
-    line.reserve(fields.size());
-    for (int r = 0; r < rows; ++r) {
-        line.clear();
-        for (int c = 0; c < fields.size(); ++c) {
-            if (c == 1) {
-                line << (size_t(r) < columns.ereignis.size() ? columns.ereignis[size_t(r)]
-                                                             : QString());
-                continue;
+    // Formatting is the work here, not writing: two threads format alternate chunks of rows,
+    // and the chunks are written in order.
+    constexpr int ChunkRows = 8192;
+    auto lines = [&](int first) {
+        return rawDataLines(columns, sources, first, std::min(ChunkRows, rows - first), decimal);
+    };
+    for (int first = 0; first < rows; first += 2 * ChunkRows) {
+        const int second = first + ChunkRows;
+        std::future<QByteArray> ahead;
+        if (second < rows) {
+            try {
+                ahead = std::async(std::launch::async, lines, second);
+            } catch (const std::system_error&) {
+                // No thread to be had: the chunk is formatted below on this one.
             }
-            const std::vector<double>& source = *sources[size_t(c)];
-            const double v = size_t(r) < source.size() ? source[size_t(r)] : std::nan("");
-            if (std::isnan(v)) {
-                line << QString();
-                continue;
-            }
-            // ZEIT_STD is stored with four decimals, every other value with two.
-            QString text = QString::number(v, 'f', c == 0 ? 4 : 2);
-            text.replace(QChar('.'), decimal);
-            line << text;
         }
-        if (!csv.writeRecord(line))
+        if (!csv.writeBytes(lines(first)))
             return failed(fileName, csv.errorString());
-        if (progress && !progress(r + 1))
+        if (progress && !progress(std::min(second, rows))) {
+            if (ahead.valid())
+                ahead.wait();
+            return stopped(fileName);
+        }
+        if (second >= rows)
+            break;
+        if (!csv.writeBytes(ahead.valid() ? ahead.get() : lines(second)))
+            return failed(fileName, csv.errorString());
+        if (progress && !progress(std::min(second + ChunkRows, rows)))
             return stopped(fileName);
     }
     if (!csv.close())

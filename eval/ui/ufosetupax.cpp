@@ -173,7 +173,26 @@ void TFoSetupAx::changeTimerTimer()
         m_skip = false;
         return;
     }
-    if (!isVisible() || !m_chart || !m_axis)
+    if (!isVisible())
+        return;
+    apply();
+    QApplication::processEvents();
+}
+
+void TFoSetupAx::hideEvent(QHideEvent* event)
+{
+    // An edit still waiting for its half second is applied when the window closes, not lost.
+    if (changeTimer.isActive()) {
+        changeTimer.stop();
+        if (!m_skip)
+            apply();
+    }
+    QDialog::hideEvent(event);
+}
+
+void TFoSetupAx::apply()
+{
+    if (!m_chart || !m_axis)
         return;
     const AxisSide side = m_chart->sideOf(m_axis);
     AxisSettings s = m_chart->axisSettings(side);
@@ -197,5 +216,4 @@ void TFoSetupAx::changeTimerTimer()
     if (m_callback)
         m_callback();
     m_chart->replot();
-    QApplication::processEvents();
 }

@@ -48,7 +48,11 @@ public:
     QPushButton* BitBtn2;
     QTimer changeTimer;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void apply();
     void EdChange();
     void EDSkalenWerteChange();
     void EdHighNullChange();

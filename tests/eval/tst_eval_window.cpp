@@ -357,13 +357,13 @@ private slots:
         ax->EdHigh->setValue(900);
         QCOMPARE(ax->EDSkalenwerte->maximum(), 900);
         QCOMPARE(ax->EDSkalenwerte->upperValue(), 900);
-        // Closed within half a second: the last edit stays unapplied.
-        ax->hide();
-        QTest::qWait(700);
-        QCOMPARE(c->yAxis->range().upper, 150.0);
+        // Closed within half a second: the last edit is applied on closing, not lost.
+        ax->BitBtn2->click();
+        QVERIFY(!ax->isVisible());
+        QCOMPARE(c->yAxis->range().upper, 900.0);
         win().axisWindowClosed(c, c->yAxis);
         for (KelmChart* p : win().positionCharts())
-            QCOMPARE(p->yAxis->range(), QCPRange(0, 150));
+            QCOMPARE(p->yAxis->range(), QCPRange(0, 900));
         QCOMPARE(win().SpannungChart()->yAxis->range(), QCPRange(0, 3100));
     }
 

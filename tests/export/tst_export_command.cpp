@@ -166,6 +166,30 @@ private slots:
         QVERIFY(!QFile::exists(out("x.csv")));
     }
 
+    void pdfOfTheStarterOverviewListsTheDevices()
+    {
+        const QString pdf = out("starter.pdf");
+        const Run r = kelmeval({"--export", "Mess 7/ü", "--pdf", pdf, "--report",
+                                KELM_TEMPLATES_DIR "/Uebersicht_ab.fr3"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess p;
+        p.start("pdftotext", {"-layout", "-f", "3", "-l", "3", pdf, "-"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString page = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = page.simplified();
+        // 01A crossed its i D limit in the second record, 01B reports itself off in the third.
+        for (const QString& s :
+             {QString("Prüflingsübersicht – Auftrag Mess 7/ü"),
+              QString("Grenzwert Art Abgeschaltet max |i D| max |i R|"), QString("01A Erster 0,50"),
+              QString("01B 1,00 3,50"), QString("Seite 3 von 3")})
+            QVERIFY2(text.contains(s), qPrintable(s + "\n---\n" + text));
+        int marked = 0;
+        for (const QString& line : page.split('\n'))
+            if (line.startsWith("01A") || line.startsWith("01B"))
+                marked += line.trimmed().endsWith("ausgefallen");
+        QCOMPARE(marked, 2);
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -289,6 +289,45 @@ private slots:
         QVERIFY(e.open(QIODevice::ReadOnly));
         QVERIFY(e.readAll().endsWith(";I_RRM_10B\r\n\r\n"));
     }
+
+    void rawDataCsvInOrderOverChunks()
+    {
+        // Large enough for rows formatted on two threads; every line must be its own row's.
+        const int rows = 20000;
+        OrderColumns o = fixtureColumns(rows);
+        for (int r : {0, 8191, 8192, 16383, 16384, rows - 1})
+            o.ereignis[size_t(r)] = QStringLiteral("Ereignis %1; Satz").arg(r);
+        setValue(o, "I_MAX", 9000, NullValue);
+        setValue(o, "T_05", 12000, -3.005);
+        const ExportResult r = OrderExport::exportRawDataToCsv(o, path("gross.csv"));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.records, rows);
+        QFile f(r.fileName);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), rows + 3);
+        const QStringList fields = OrderExport::rawDataFields();
+        const QChar decimal = decimalSeparator();
+        for (int row = 0; row < rows; ++row) {
+            QStringList expected;
+            for (int c = 0; c < fields.size(); ++c) {
+                if (c == 1) {
+                    expected << QString(o.ereignis[size_t(row)]).replace(QChar(';'), QChar(','));
+                    continue;
+                }
+                const double v = o.column(fields[c])[size_t(row)];
+                expected << (std::isnan(v) ? QString()
+                                           : QString::number(v, 'f', c == 0 ? 4 : 2)
+                                                 .replace(QChar('.'), decimal));
+            }
+            const QByteArray want = expected.join(QChar(';')).toLatin1() + '\r';
+            if (lines[row + 2] != want)
+                QFAIL(qPrintable(QStringLiteral("Satz %1: %2 statt %3")
+                                     .arg(row)
+                                     .arg(QString::fromLatin1(lines[row + 2]),
+                                          QString::fromLatin1(want))));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestExportXls)

@@ -1,5 +1,7 @@
 #include "sampleorder.h"
 
+#include "devicesummaryreportdataset.h"
+
 #include <cmath>
 
 std::shared_ptr<OrderColumns> sampleRecords(int records)
@@ -31,8 +33,10 @@ std::shared_ptr<OrderColumns> sampleRecords(int records)
             col("T_" + pos)[r] = 20 + 101.8 * (1 - std::exp(-h / 3)) + 0.3 * std::sin(r * 0.37 + p);
             for (QChar side : {QChar('A'), QChar('B')}) {
                 const double base = 8 + p * 1.5 + (side == 'B' ? 2 : 0);
-                const double d = base + h * 0.004 * p + 0.4 * std::sin(r * 0.11 + p);
-                const double rr = base * 0.8 + h * 0.003 * p + 0.3 * std::cos(r * 0.13 + p);
+                double d = base + h * 0.004 * p + 0.4 * std::sin(r * 0.11 + p);
+                double rr = base * 0.8 + h * 0.003 * p + 0.3 * std::cos(r * 0.13 + p);
+                if (p == 8 && side == 'B' && h >= 800)
+                    d = rr = -1; // the controller reports the device switched off
                 col("I_DRM_" + pos + side)[r] = d;
                 col("I_RRM_" + pos + side)[r] = rr;
                 sumD += d;
@@ -42,6 +46,8 @@ std::shared_ptr<OrderColumns> sampleRecords(int records)
         col("I_DRM_SUM")[r] = sumD;
         col("I_RRM_SUM")[r] = sumR;
     }
+    if (records > 0)
+        c->ereignis[size_t(records) * 6 / 10] = QStringLiteral("Grenzwertverletzung Idrm[5a]");
     return c;
 }
 
@@ -96,11 +102,30 @@ std::shared_ptr<TableReportDataset> sampleOrderRow(int elements)
     return std::make_shared<TableReportDataset>("PrintAuftrag", fields, QVector<QVariantList>{row});
 }
 
+TAuftragskopf sampleOrderHeader(int elements)
+{
+    TAuftragskopf h;
+    h.AUFTRAGKEY = 1;
+    h.MESSNR = "D1-02112026";
+    h.ANZ_ELEMENTE = elements;
+    for (int p = 0; p < 10; ++p) {
+        h.DeviceUsedA[size_t(p)] = true;
+        h.DeviceUsedB[size_t(p)] = elements > 1;
+        h.DeviceNamesA[size_t(p)] = QString("T%1-A").arg(p + 1);
+        h.DeviceNamesB[size_t(p)] = QString("T%1-B").arg(p + 1);
+    }
+    return h;
+}
+
 void fillSampleContext(ReportContext& ctx, int records, int elements)
 {
     ctx.addDataset(sampleOrderRow(elements));
-    ctx.addDataset(
-        std::make_shared<ColumnsReportDataset>("PrintMessdaten", sampleRecords(records)));
+    const auto columns = sampleRecords(records);
+    ctx.addDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", columns));
+    auto summary =
+        std::make_shared<DeviceSummaryReportDataset>(sampleOrderHeader(elements), columns);
+    summary->setUserName("Prueflinge");
+    ctx.addDataset(summary);
     const QVector<std::pair<QString, QString>> vars{{" KELMEVAL", ""},
                                                     {"KELMEVAL.AktAuftrag", "'D1-02112026'"},
                                                     {"KELMEVAL.IMax", "100"},

@@ -53,12 +53,16 @@ private slots:
                                  "121,8 °C",
                                  "Beispielauftrag für den Prüfbericht",
                                  "Seite 1 von"};
+        // The overview's last page lists the devices; 05A crossed a limit, 08B was switched off.
         QTest::newRow("Uebersicht_a")
-            << "Uebersicht_a.fr3" << 1 << 2
-            << header + QStringList{"Prüfling 10A", "Spannung", "Datensätze: 12000",
-                                    "Letzte Messung: 999,9 h"};
-        QTest::newRow("Uebersicht_ab") << "Uebersicht_ab.fr3" << 2 << 2
-                                       << header + QStringList{"Prüfling 10B", "Prüfling 01A"};
+            << "Uebersicht_a.fr3" << 1 << 3
+            << header + QStringList{"Prüfling 10A",       "Spannung",
+                                    "Datensätze: 12000",  "Letzte Messung: 999,9 h",
+                                    "Prüflingsübersicht", "05A T5-A 600,00",
+                                    "10A T10-A"};
+        QTest::newRow("Uebersicht_ab")
+            << "Uebersicht_ab.fr3" << 2 << 3
+            << header + QStringList{"Prüfling 10B", "Prüfling 01A", "08B T8-B 800,00", "10B T10-B"};
         QTest::newRow("Detail") << "Detail.fr3" << 2 << 1
                                 << header + QStringList{"Prüfling 07B", "Temp"};
         QTest::newRow("Alle") << "Alle.fr3" << 2 << 1 << header;
@@ -84,7 +88,13 @@ private slots:
         for (const QString& s : texts)
             QVERIFY2(text.contains(s), qPrintable(s + "\n---\n" + text));
         QVERIFY(text.contains(QString("Seite %1 von %1").arg(pages)));
-        QVERIFY2(bluePixels(pdfPageImage(pdf, pages, 40)) > 200, "no curve drawn");
+        // Only failed devices are marked.
+        for (const QString& line : pdfText(pdf, pages, pages).split('\n')) {
+            const QString label = line.simplified().section(' ', 0, 0);
+            if (QRegularExpression("^\\d\\d[AB]$").match(label).hasMatch())
+                QCOMPARE(line.contains("ausgefallen"), label == "05A" || label == "08B");
+        }
+        QVERIFY2(bluePixels(pdfPageImage(pdf, qMin(pages, 2), 40)) > 200, "no curve drawn");
     }
 };
 

@@ -36,6 +36,24 @@ class TstReportWrapper : public QObject
                  "</page></kelmreport>")
                     .toUtf8());
     }
+    // Preview and designer record what they were given.
+    void installWindows()
+    {
+        ReportWindows w;
+        w.preview = [this](TVxFr4&, PreparedReport& r, const QString& title) {
+            QString text = title + "|" + r.messages.join(";");
+            for (const auto& page : r.pages)
+                for (const auto& item : page.items)
+                    text += "|" + item.text;
+            previews << text;
+        };
+        w.design = [this](TVxFr4&, ReportTemplate& t, const QString& path) {
+            designs << path;
+            designed = t;
+            return true;
+        };
+        TVxFr4::setWindows(w);
+    }
     static QString title(const QString& text)
     {
         return "<band kind='reportTitle' height='20'><text width='190' height='20'>" +
@@ -63,20 +81,7 @@ private slots:
         };
         notify().showError = [this](const QString& t) { errors << t; };
         notify().messageBox = [this](BoxKind, const QString& t) { errors << t; };
-        ReportWindows w;
-        w.preview = [this](TVxFr4&, PreparedReport& r, const QString& title) {
-            QString text = title + "|" + r.messages.join(";");
-            for (const auto& page : r.pages)
-                for (const auto& item : page.items)
-                    text += "|" + item.text;
-            previews << text;
-        };
-        w.design = [this](TVxFr4&, ReportTemplate& t, const QString& path) {
-            designs << path;
-            designed = t;
-            return true;
-        };
-        TVxFr4::setWindows(w);
+        installWindows();
 
         const QString db = AppPath() + "/Data/kelm412V2.fdb";
         QCOMPARE(createDatabase(db), QString());
@@ -208,6 +213,61 @@ private slots:
         QFile::remove(standardPath("Reportspath") + "/Uebersicht_a.fr3");
         QVERIFY(!ReportButtons::overviewToPdf(*dm, order, {}, 0, pdf, error));
         QVERIFY2(error.contains("Uebersicht_a.fr3 existiert nicht"), qPrintable(error));
+    }
+
+    void deviceSummaryAsMasterData()
+    {
+        // 02A and 02B share position 2; 02B crosses its i D limit at 1 h and is switched off
+        // at 1.5 h; 03A lacks its temperature in the last record.
+        const QString db = AppPath() + "/Data/kelm412V2.fdb";
+        const QString rec = "INSERT INTO MESSDATEN (AUFTRAGKEY, ZEITPUNKT, SATZNR, EREIGNIS, "
+                            "ZEIT_STD, I_DRM_02A, I_RRM_02A, I_DRM_02B, I_RRM_02B, I_DRM_03A, "
+                            "I_RRM_03A, T_02, T_03) SELECT AUFTRAGKEY, CURRENT_TIMESTAMP, %1 FROM "
+                            "AUFTRAEGE WHERE MESSNR = 'D2-0815';";
+        runIsql(db, "INSERT INTO AUFTRAEGE (MESSNR, ANZ_ELEMENTE, STATUS, BT_02A_USED, "
+                    "BT_02A_NAME, BT_02B_USED, BT_02B_NAME, BT_03A_USED, BT_03A_NAME) VALUES "
+                    "('D2-0815', 2, 'Beendet', 1, 'Alpha', 1, 'Beta', 1, 'Gamma');" +
+                        rec.arg("1, NULL, 0.5, 10, 8, 11, 9, 12, 7, 120, 121") +
+                        rec.arg("2, 'Grenzwertverletzung Idrm[2b]', 1.0, 12.5, 8, 11, 9, 12, "
+                                "7.5, 124.25, 121") +
+                        rec.arg("3, NULL, 1.5, 15, 10, -1, -1, 12, 7, 122, NULL") + "COMMIT;");
+        TAuftragskopf two;
+        QVERIFY(dm->FindOrderByNumber("D2-0815", two));
+        const QStringList columns{"PRUEFLING",        "NAME",          "AUSGEFALLEN",
+                                  "GRENZWERT_STD",    "GRENZWERT_ART", "GRENZWERT_SATZNR",
+                                  "ABGESCHALTET_STD", "I_DRM_MAX",     "I_DRM_MAX_STD",
+                                  "I_RRM_DRIFT",      "T_MIN",         "T_MAX"};
+        QString band = "<band kind='masterData' dataset='Prueflinge' height='5'>";
+        for (const QString& c : columns)
+            band += QString("<text width='15' height='5' format='%1'>[Prueflinge.\"%2\"]</text>")
+                        .arg(c.startsWith("I_RRM")  ? "0.000"
+                             : c.endsWith("SATZNR") ? ""
+                                                    : ",0.00",
+                             c);
+        writeTemplate("Uebersicht_ab.fr3", band + "</band>");
+        QVERIFY(ReportButtons::overviewPreview(*dm, two, {}, 0));
+        QCOMPARE(previews.size(), 1);
+        const QString sep = decimalSeparator();
+        QCOMPARE(previews[0],
+                 QString("Uebersicht_ab|"
+                         "|02A|Alpha|False|||||15,00|1,50|1,250|120,00|124,25"
+                         "|02B|Beta|True|1,00|i D|2|1,50|11,00|0,50|1,000|120,00|124,25"
+                         "|03A|Gamma|False|||||12,00|0,50|1,000|121,00|121,00")
+                     .replace(",", sep));
+
+        // The designer lists it with its fields while an order's report is designed.
+        QStringList listed;
+        ReportWindows w;
+        w.design = [&listed](TVxFr4& fr, ReportTemplate&, const QString&) {
+            if (ReportDataset* ds = fr.context().dataset("Prueflinge"))
+                listed = ds->fieldNames();
+            return true;
+        };
+        TVxFr4::setWindows(w);
+        QVERIFY(ReportButtons::overviewDesign(*dm, two, {}, 0));
+        QVERIFY2(listed.contains("AUSGEFALLEN") && listed.contains("I_DRM_DRIFT"),
+                 qPrintable(listed.join(',')));
+        installWindows();
     }
 
     void overviewTemplateFollowsElementsPerPosition()

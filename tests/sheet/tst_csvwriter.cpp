@@ -2,6 +2,7 @@
 #include "csvwriter.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,8 @@ private slots:
     void bytes_data();
     void bytes();
     void codePage();
+    void numbers();
+    void fieldByField();
     void unwritableFile();
 
 private:
@@ -81,6 +84,65 @@ void TestCsvWriter::codePage()
             QCOMPARE(Cp1252Codec::encode(c), one);
     }
     QCOMPARE(Cp1252Codec::decode("\x80\x9F\xB5"), QString::fromUtf8("€Ÿµ"));
+}
+
+void TestCsvWriter::numbers()
+{
+    // The short way must give Qt's text to the digit, ties and signs included.
+    auto qt = [](double v, int d, QChar sep) {
+        return QString::number(v, 'f', d).replace(QChar('.'), sep).toLatin1();
+    };
+    const double tricky[] = {0,       -0.0,     0.005,   0.015,    0.125,   1.005,  2.675,
+                             -2.675,  -0.001,   -0.004,  -0.005,   0.995,   9.995,  99.995,
+                             1e-7,    123.456,  -1e11,   999999.995, 1e12,  -1e13,  4.35e15,
+                             1e300,   -1e-300,  0.5,     1.5,      2.5,     -0.5,   12345.6789};
+    for (double v : tricky) {
+        for (int d : {0, 1, 2, 4, 6, 7}) {
+            for (QChar sep : {QChar(','), QChar('.')})
+                QCOMPARE(CsvWriter::numberText(v, d, sep), qt(v, d, sep));
+        }
+    }
+    QCOMPARE(CsvWriter::numberText(qInf(), 2, QChar(',')), qt(qInf(), 2, QChar(',')));
+    // Values as the database hands them over: two or four decimals, both signs.
+    QRandomGenerator rng(412);
+    for (int i = 0; i < 200000; ++i) {
+        const int d = i % 3 == 0 ? 4 : 2;
+        const double scale = d == 4 ? 1e4 : 1e2;
+        const double v = double(qint64(rng.bounded(4000000000.0)) - 2000000000) / scale;
+        const double w = (rng.generateDouble() - 0.5) * 1e6;
+        for (double x : {v, w}) {
+            const QByteArray ours = CsvWriter::numberText(x, d, QChar(','));
+            if (ours != qt(x, d, QChar(',')))
+                QFAIL(qPrintable(QStringLiteral("%1 mit %2 Stellen: %3 statt %4")
+                                     .arg(x, 0, 'g', 17)
+                                     .arg(d)
+                                     .arg(QString::fromLatin1(ours), QString::fromLatin1(qt(x, d, QChar(','))))));
+        }
+    }
+}
+
+void TestCsvWriter::fieldByField()
+{
+    const QString file = m_dir.filePath(QStringLiteral("felder.csv"));
+    CsvWriter w;
+    QVERIFY(w.open(file));
+    QVERIFY(w.writeTitles({QStringLiteral("ZEIT_STD"), QStringLiteral("EREIGNIS"),
+                           QStringLiteral("T_SOLL")}));
+    w.addNumber(1.5, 4, QChar(','));
+    w.addText(u"Grenzwert; über");
+    w.addNumber(-125.0, 2, QChar(','));
+    QVERIFY(w.endRecord());
+    w.addNumber(qQNaN(), 4, QChar(','));
+    w.addText(QStringView());
+    w.addNumber(qQNaN(), 2, QChar(','));
+    QVERIFY(w.endRecord());
+    QVERIFY2(w.close(), qPrintable(w.errorString()));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("ZEIT_STD;EREIGNIS;T_SOLL\r\n\r\n"
+                                     "1,5000;Grenzwert, \xFC"
+                                     "ber;-125,00\r\n"
+                                     ";;\r\n"));
 }
 
 void TestCsvWriter::unwritableFile()

@@ -3,6 +3,7 @@
 #include "columnsreportdataset.h"
 #include "dberror.h"
 #include "dbreportdataset.h"
+#include "devicesummaryreportdataset.h"
 #include "udmkelm.h"
 #include "vxinit.h"
 #include "vxlib_fil.h"
@@ -68,6 +69,8 @@ void ReportButtons::registerDataModule(TDMKELM& dm)
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintAuftrag()), "PrintAuftrag");
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()),
                               "PrintMessdaten");
+    // Known with its fields before any order is chosen; rows only while a report runs.
+    TVxFr4::addProgramDataset(std::make_shared<DeviceSummaryReportDataset>(), "Prueflinge");
 }
 
 QString ReportButtons::overviewTemplate(const TAuftragskopf& order)
@@ -95,6 +98,8 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
         auto records = std::make_shared<const OrderColumns>(dm.readOrderColumns(order.AUFTRAGKEY));
         TVxFr4::addProgramDataset(std::make_shared<ColumnsReportDataset>("PrintMessdaten", records),
                                   "PrintMessdaten");
+        TVxFr4::addProgramDataset(std::make_shared<DeviceSummaryReportDataset>(order, records),
+                                  "Prueflinge");
         const QString path = QFileInfo(templateName).isAbsolute() ? templateName
                                                                   : templatePath(templateName);
         if (mode == Mode::Design)
@@ -114,6 +119,7 @@ bool ReportButtons::run(TDMKELM& dm, const TAuftragskopf& order, const QString& 
     // The arrays are let go with the report.
     TVxFr4::addProgramDataset(std::make_shared<DbReportDataset>(dm.PrintMessdaten()),
                               "PrintMessdaten");
+    TVxFr4::addProgramDataset(std::make_shared<DeviceSummaryReportDataset>(), "Prueflinge");
     return result;
 }
 

@@ -17,7 +17,8 @@ struct ChartMaxima {
 class ReportButtons
 {
 public:
-    // The data module's four datasets become report datasets under their names.
+    // The data module's four datasets become report datasets under their names, and the
+    // order's device summary "Prueflinge" (rows only while a report of an order runs).
     static void registerDataModule(TDMKELM& dm);
 
     // Main window: template chart maxima and the voltage chart's left maximum.

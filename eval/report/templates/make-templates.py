@@ -36,10 +36,13 @@ def n(value):
     return f"{round(value, 2):g}"
 
 
-def text(left, top, width, height, content, size=9, bold=False, align="left,top", frame="", fmt="", stretch=False):
+def text(left, top, width, height, content, size=9, bold=False, align="left,top", frame="", fmt="", stretch=False,
+         color=""):
     attrs = f'left="{n(left)}" top="{n(top)}" width="{n(width)}" height="{n(height)}" font="Arial" size="{size}"'
     if bold:
         attrs += ' bold="1"'
+    if color:
+        attrs += f' color="{color}"'
     attrs += f' align="{align}"'
     if frame:
         attrs += f' frame="{frame}"'
@@ -50,8 +53,10 @@ def text(left, top, width, height, content, size=9, bold=False, align="left,top"
     return f"   <text {attrs}>{escape(content)}</text>\n"
 
 
-def line(left, top, width):
-    return f'   <line left="{n(left)}" top="{n(top)}" width="{n(width)}" height="0" frameWidth="0.3"/>\n'
+def line(left, top, width, frame_width=0.3, color=""):
+    colour = f' frameColor="{color}"' if color else ""
+    return (f'   <line left="{n(left)}" top="{n(top)}" width="{n(width)}" height="0" '
+            f'frameWidth="{n(frame_width)}"{colour}/>\n')
 
 
 def chart(name, left, top, width, height, title, series, axes, legend=False):
@@ -147,6 +152,53 @@ def position_chart(label, left, top, width, height):
                   ("Temp", "ZEIT_STD", "T_" + pos, TEMP_COLOUR, "right", "")], POSITION_AXES)
 
 
+# The device summary table: title above unit (plain: brackets would be an expression), field of "Prueflinge", display format, width in mm,
+# alignment. The remaining fields (hours of the maxima, first and last values, record numbers)
+# are in the dataset for whoever wants them on the page.
+SUMMARY_COLUMNS = [
+    ("Prüfling", "", "PRUEFLING", "", 12, "left"),
+    ("Name", "", "NAME", "", 22, "left"),
+    ("Grenzwert", "h", "GRENZWERT_STD", ",0.00", 16, "right"),
+    ("Art", "", "GRENZWERT_ART", "", 10, "center"),
+    ("Abgeschaltet", "h", "ABGESCHALTET_STD", ",0.00", 20, "right"),
+    ("max |i D|", "mA", "I_DRM_MAX", ",0.00", 15, "right"),
+    ("max |i R|", "mA", "I_RRM_MAX", ",0.00", 15, "right"),
+    ("i D", "Ende/Anfang", "I_DRM_DRIFT", "0.000", 19, "right"),
+    ("i R", "Ende/Anfang", "I_RRM_DRIFT", "0.000", 19, "right"),
+    ("T min", "°C", "T_MIN", ",0.0", 11, "right"),
+    ("T max", "°C", "T_MAX", ",0.0", 11, "right"),
+]
+FAILED_COLOUR = "#c00000"
+
+
+def summary_page(width, caption):
+    """One line per device in use from dataset "Prueflinge", failed devices marked."""
+    head = (' <band kind="pageHeader" name="Seitenkopf" height="18">\n'
+            + text(0, 0, width * 0.7, 6, f'{caption} – Auftrag [PrintAuftrag."MESSNR"]', size=11, bold=True)
+            + text(width * 0.7, 0, width * 0.3, 6, "[FormatDateTime('dd.mm.yyyy hh:nn', Now)]", align="right,top")
+            + line(0, 7, width))
+    row = ' <band kind="masterData" name="Prueflingszeile" dataset="Prueflinge" height="5">\n'
+    x = 0
+    for title, unit, field, fmt, w, align in SUMMARY_COLUMNS:
+        head += text(x, 8, w, 4, title, size=8, bold=True, align=align + ",top")
+        if unit:
+            head += text(x, 12, w, 4, unit, size=8, bold=True, align=align + ",top")
+        row += text(x, 0.5, w, 4.5, f'[Prueflinge."{field}"]', size=8, align=align + ",top", fmt=fmt)
+        x += w
+    row += text(x + 1, 0.5, width - x - 1, 4.5, "[IIF(Prueflinge.\"AUSGEFALLEN\", 'ausgefallen', '')]",
+                size=8, bold=True, color=FAILED_COLOUR)
+    row += line(0, 5, width, 0.1, "#a0a0a0") + " </band>\n"
+    head += line(0, 17, width) + " </band>\n"
+    notes = (' <band kind="reportSummary" name="Erlaeuterung" height="14">\n'
+             + text(0, 3, width, 10,
+                    "ausgefallen: Grenzwertverletzung von i D oder i R, oder vom Regler abgeschaltet "
+                    "(negativer Messwert). Grenzwert: erste Grenzwertverletzung des Prüflings (i D, i R) "
+                    "oder seiner Position (TR, TE). Ende/Anfang: letzter durch ersten Messwert.",
+                    size=7, stretch=True)
+             + " </band>\n")
+    return page(width, False, head + row + notes + page_footer(width))
+
+
 def overview(sides):
     width = 190
     caption = "Übersicht"
@@ -165,7 +217,8 @@ def overview(sides):
         charts += position_chart(label, round(c * cw, 2), round(r * ch, 2), round(cw - 1, 2), round(ch - 1, 2))
     second = (page_header(width, caption)
               + ' <band kind="reportTitle" name="Pruefling" height="253">\n' + charts + " </band>\n" + page_footer(width))
-    return page(width, False, first) + page(width, False, second)
+    return (page(width, False, first) + page(width, False, second)
+            + summary_page(width, "Prüflingsübersicht"))
 
 
 def detail():
