@@ -10,6 +10,7 @@
 #include "formatspinbox.h"
 #include "headerpanel.h"
 #include "kelmchart.h"
+#include "kelmconfiguration.h"
 #include "measurementrow.h"
 #include "orderexport.h"
 #include "orderpicker.h"
@@ -545,6 +546,12 @@ private slots:
         QCOMPARE(RawDataModel::shownNames(), OrderExport::rawDataFields()); // grid and CSV agree
         QVERIFY(r->Rohdatengrid->isColumnHidden(0) && r->Rohdatengrid->isColumnHidden(3));
         QCOMPARE(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ZEIT_STD"));
+        // No event text is cut, "Fehler Hochspannungs-Messmodul" included.
+        QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("EREIGNIS"));
+        for (const QString& text : eventTextTable())
+            QVERIFY2(r->Rohdatengrid->columnWidth(4) >
+                         r->Rohdatengrid->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
         QVERIFY(RawDataExport::proposedFileName("W 1/2", ".xls").endsWith("/Data/W 1/2.xls"));
 
         r->show();
