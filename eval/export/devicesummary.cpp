@@ -23,10 +23,14 @@ struct Extremes {
     int firstOff = -1; // row
 };
 
-// One pass over a current column.
-Extremes scanCurrent(const std::vector<double>& values, const std::vector<double>& hours)
+// One pass over a current column. Its first value is taken from the first record under
+// voltage: the records before the voltage is on read 0 and would leave no drift to compute.
+// Without any voltage recorded it is the first record's.
+Extremes scanCurrent(const std::vector<double>& values, const std::vector<double>& hours,
+                     const std::vector<double>& voltage)
 {
     Extremes e;
+    double firstUnderVoltage = NaN;
     const size_t n = std::min(values.size(), hours.size());
     for (size_t r = 0; r < n; ++r) {
         const double v = values[r];
@@ -44,8 +48,12 @@ Extremes scanCurrent(const std::vector<double>& values, const std::vector<double
         }
         if (std::isnan(e.first))
             e.first = v;
+        if (std::isnan(firstUnderVoltage) && r < voltage.size() && std::fabs(voltage[r]) > 0)
+            firstUnderVoltage = v;
         e.last = v;
     }
+    if (!std::isnan(firstUnderVoltage))
+        e.first = firstUnderVoltage;
     return e;
 }
 
@@ -149,8 +157,10 @@ std::vector<DeviceSummaryRow> DeviceSummary::compute(const TAuftragskopf& header
 
     for (DeviceSummaryRow& row : rows) {
         const QString suffix = row.label;
-        const Extremes f = scanCurrent(columns.column("I_DRM_" + suffix), hours);
-        const Extremes v = scanCurrent(columns.column("I_RRM_" + suffix), hours);
+        const Extremes f =
+            scanCurrent(columns.column("I_DRM_" + suffix), hours, columns.column("U_DRM"));
+        const Extremes v =
+            scanCurrent(columns.column("I_RRM_" + suffix), hours, columns.column("U_RRM"));
         row.maxForward = f.max;
         row.maxForwardHours = f.maxAt;
         row.maxReverse = v.max;

@@ -200,6 +200,31 @@ private slots:
         QVERIFY(a3.failed);
     }
 
+    void driftFromTheFirstRecordUnderVoltage()
+    {
+        // Voltage comes on at the second record for i D and at the third for i R.
+        OrderColumns o = fixture();
+        const auto set = [&o](const char* column, std::initializer_list<double> v) {
+            int r = 0;
+            for (double x : v)
+                setValue(o, column, r++, x);
+        };
+        set("U_DRM", {0, 1500, 1500, 1500});
+        set("U_RRM", {0, 0, 1400, 1400});
+        set("I_DRM_01A", {0, 1.0, 1.5, 2.0});
+        set("I_RRM_01A", {0, 0.2, 0.5, 1.0});
+        const DeviceSummaryRow a1 = DeviceSummary::compute(summaryHeader(), o).front();
+        QCOMPARE(a1.forwardFirst, 1.0);
+        QCOMPARE(a1.forwardDrift, 2.0);
+        QCOMPARE(a1.reverseFirst, 0.5);
+        QCOMPARE(a1.reverseDrift, 2.0);
+        QCOMPARE(a1.maxForward, 2.0);
+
+        // No voltage recorded at all: the first record's value, as before.
+        set("U_DRM", {0, 0, 0, 0});
+        QCOMPARE(DeviceSummary::compute(summaryHeader(), o).front().forwardFirst, 0.0);
+    }
+
     void ordersWithoutData_data()
     {
         QTest::addColumn<int>("records");
