@@ -4,6 +4,18 @@
 
 #include <cmath>
 
+namespace
+{
+// Removal order that keeps the remaining references right.
+QVector<ObjectRef> highestFirst(QVector<ObjectRef> refs)
+{
+    std::sort(refs.begin(), refs.end(), [](const ObjectRef& a, const ObjectRef& b) {
+        return a.band != b.band ? a.band > b.band : a.object > b.object;
+    });
+    return refs;
+}
+} // namespace
+
 DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
 
 void DesignDocument::setTemplate(const ReportTemplate& tmpl, const QString& path)
@@ -343,6 +355,90 @@ void DesignDocument::moveSelection(double dx, double dy)
     commit();
 }
 
+int DesignDocument::dragTarget(const ObjectRef& ref, double dx, double dy) const
+{
+    const ReportObject* o = object(ref);
+    if (!o)
+        return -1;
+    const int target =
+        bandAt(QPointF(page().marginLeft + o->left + dx, objectRect(ref).top() + dy));
+    // Above the first or below the last band: it stays where it was.
+    return target >= 0 ? target : ref.band;
+}
+
+void DesignDocument::dragSelection(double dx, double dy)
+{
+    if (m_selection.isEmpty())
+        return;
+    begin();
+    // Where each object goes, worked out on the layout before anything moves.
+    struct Move {
+        ObjectRef from;
+        int to;
+        ReportObject o;
+    };
+    QVector<Move> moves;
+    for (const ObjectRef& r : m_selection) {
+        const int to = dragTarget(r, dx, dy);
+        ReportObject o = *object(r);
+        o.left = snap(o.left + dx);
+        o.top = snap(bandTop(r.band) + o.top + dy - bandTop(to));
+        moves.append({r, to, o});
+    }
+    // Objects that change band leave theirs highest index first, so the rest stay right.
+    QVector<ObjectRef> leaving;
+    for (const Move& m : moves)
+        if (m.to != m.from.band)
+            leaving.append(m.from);
+    for (const ObjectRef& r : highestFirst(leaving))
+        band(r.band).objects.removeAt(r.object);
+    QVector<ObjectRef> selection;
+    for (Move& m : moves) {
+        clampObject(m.to, m.o);
+        if (m.to == m.from.band) {
+            // Its index may have shifted by objects that left before it.
+            int index = m.from.object;
+            for (const Move& other : moves)
+                if (other.to != other.from.band && other.from.band == m.from.band &&
+                    other.from.object < m.from.object)
+                    --index;
+            band(m.to).objects[index] = m.o;
+            selection.append({m.to, index});
+        } else {
+            band(m.to).objects.append(m.o);
+            selection.append({m.to, int(band(m.to).objects.size()) - 1});
+        }
+    }
+    m_selection = selection;
+    if (!selection.isEmpty())
+        m_selectedBand = selection.first().band;
+    commit();
+}
+
+double DesignDocument::fitBandHeight(int b, double height) const
+{
+    if (b < 0 || b >= page().bands.size())
+        return 0;
+    double lowest = 2; // an empty band stays high enough to be seen and grabbed
+    for (const ReportObject& o : page().bands[b].objects)
+        lowest = qMax(lowest, o.top + o.height);
+    return qBound(lowest, snap(height), qMax(lowest, page().height()));
+}
+
+void DesignDocument::setBandHeight(int b, double height)
+{
+    if (b < 0 || b >= page().bands.size())
+        return;
+    const double fitted = fitBandHeight(b, height);
+    if (qFuzzyCompare(fitted, page().bands[b].height))
+        return;
+    begin();
+    band(b).height = fitted;
+    m_selection.clear();
+    m_selectedBand = b;
+    commit();
+}
+
 void DesignDocument::resizeSelection(double dw, double dh)
 {
     if (m_selection.isEmpty())
@@ -362,12 +458,7 @@ void DesignDocument::deleteSelection()
     if (m_selection.isEmpty())
         return;
     begin();
-    // Highest index first, so the other references stay right.
-    QVector<ObjectRef> refs = m_selection;
-    std::sort(refs.begin(), refs.end(), [](const ObjectRef& a, const ObjectRef& b) {
-        return a.band != b.band ? a.band > b.band : a.object > b.object;
-    });
-    for (const ObjectRef& r : refs)
+    for (const ObjectRef& r : highestFirst(m_selection))
         band(r.band).objects.removeAt(r.object);
     m_selection.clear();
     commit();

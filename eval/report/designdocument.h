@@ -60,6 +60,14 @@ public:
     ObjectRef addText(int band, const QPointF& atInBand, const QString& text);
     void setObject(const ObjectRef& ref, const ReportObject& value);
     void moveSelection(double dx, double dy);
+    // A mouse drag of the selection: an object whose top lands on another band becomes that
+    // band's, at the same place on the page.
+    void dragSelection(double dx, double dy);
+    int dragTarget(const ObjectRef& ref, double dx, double dy) const; // band it would land on
+    // A band's lower edge dragged: snapped to the grid, never above its lowest object, so the
+    // objects keep their places in it.
+    void setBandHeight(int band, double height);
+    double fitBandHeight(int band, double height) const;
     void resizeSelection(double dw, double dh);
     void setObjectRect(const ObjectRef& ref, const QRectF& rectInBand, bool toGrid = true);
     void deleteSelection();

@@ -90,6 +90,80 @@ private slots:
         QCOMPARE(doc.page().bands[0].objects.size(), 4);
     }
 
+    void bandHeightKeepsObjectsInPlace()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("h.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle); // 15 mm
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
+        const ObjectRef text = doc.addObject(0, ReportObjectKind::Text, QRectF(5, 8, 30, 5));
+        const ObjectRef row = doc.addObject(1, ReportObjectKind::Text, QRectF(0, 1, 30, 4));
+        const QRectF rowBefore = doc.objectRect(row);
+        doc.setBandHeight(0, 30.4); // snapped to the grid
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        QCOMPARE(doc.objectRect(row), rowBefore.translated(0, 15));
+        // Never above its lowest object; an empty band keeps a height to grab it by.
+        doc.setBandHeight(0, 4);
+        QCOMPARE(doc.page().bands[0].height, 13.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        doc.select({row});
+        doc.deleteSelection();
+        doc.setBandHeight(1, -5);
+        QCOMPARE(doc.page().bands[1].height, 2.0);
+        doc.undo();
+        doc.undo();
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 15.0);
+        doc.redo();
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+    }
+
+    void draggingAcrossBands()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("d.fr3"));
+        doc.addBand(ReportBandKind::PageHeader);    // 10..25 mm on the page
+        doc.addBand(ReportBandKind::ReportSummary); // 25..40 mm
+        const ObjectRef a = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 2, 20, 5));
+        const ObjectRef b = doc.addObject(0, ReportObjectKind::Text, QRectF(30, 2, 20, 5));
+        const ObjectRef c = doc.addObject(0, ReportObjectKind::Rect, QRectF(60, 9, 20, 5));
+        const ObjectRef stay = doc.addObject(1, ReportObjectKind::Text, QRectF(0, 0, 20, 5));
+        const QByteArray before = TemplateXml::serialize(doc.tmpl());
+        const QRectF aOnPage = doc.objectRect(a), cOnPage = doc.objectRect(c);
+
+        // a and c are dragged down 8 mm: c's top lands on the summary, a's stays in the header.
+        doc.select({c, a});
+        QCOMPARE(doc.dragTarget(c, 5, 8), 1);
+        QCOMPARE(doc.dragTarget(a, 5, 8), 0);
+        doc.dragSelection(5, 8);
+        QCOMPARE(doc.page().bands[0].objects.size(), 2);
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+        // The selection follows both, in its order; b, not dragged, is untouched.
+        QCOMPARE(doc.selection().size(), 2);
+        const ObjectRef cNow = doc.selection()[0], aNow = doc.selection()[1];
+        QCOMPARE(cNow, (ObjectRef{1, 1}));
+        QCOMPARE(doc.object(cNow)->kind, ReportObjectKind::Rect);
+        QCOMPARE(doc.objectRect(cNow), cOnPage.translated(5, 8)); // same place on the page
+        QCOMPARE(doc.object(cNow)->top, 2.0);
+        QCOMPARE(doc.objectRect(aNow), aOnPage.translated(5, 8));
+        QCOMPARE(doc.object(b)->left, 30.0);
+        QCOMPARE(doc.object(stay)->top, 0.0);
+
+        // Up past the first band: it stays on its band, at the top.
+        doc.select({cNow});
+        doc.dragSelection(0, -100);
+        QCOMPARE(doc.selection()[0].band, 1);
+        QCOMPARE(doc.object(doc.selection()[0])->top, 0.0);
+        doc.undo();
+        doc.undo();
+        QCOMPARE(TemplateXml::serialize(doc.tmpl()), before);
+        doc.redo();
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+    }
+
     void savedTemplateReloadsAndRendersAtTheSamePlaces()
     {
         DesignDocument doc;
@@ -179,6 +253,47 @@ private slots:
         QVERIFY(doc.page().bands[0].objects.isEmpty());
         doc.undo();
         QCOMPARE(doc.page().bands[0].objects.size(), 2);
+    }
+
+    void canvasDragsBandEdgeAndObjectsAcrossBands()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("e.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle);                  // 10..25 mm on the page
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten"); // 25..31 mm
+        const ObjectRef title = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 40, 5));
+        doc.addObject(1, ReportObjectKind::Text, QRectF(50, 1, 30, 4));
+        doc.select({});
+        DesignCanvas canvas(doc);
+        canvas.setZoom(1.5);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        auto px = [&](double x, double y) { return canvas.toPx({x, y}).toPoint(); };
+
+        // The title's lower edge, grabbed beside its objects, pulled down 10 mm.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, px(100, 25));
+        QTest::mouseMove(&canvas, px(100, 30));
+        QTest::mouseMove(&canvas, px(100, 35.2));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, px(100, 35.2));
+        QCOMPARE(doc.page().bands[0].height, 25.0);
+        QCOMPARE(doc.object(title)->top, 0.0);
+        QCOMPARE(doc.bandTop(1), 35.0);
+        QCOMPARE(doc.object({1, 0})->top, 1.0); // the data row moved down with its band
+        QCOMPARE(doc.selectedBand(), 0);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 15.0);
+
+        // The title text dragged by its middle down onto the data band.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, px(20, 12));
+        QTest::mouseMove(&canvas, px(20, 20));
+        QTest::mouseMove(&canvas, px(22, 28));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, px(22, 28));
+        QVERIFY(doc.page().bands[0].objects.isEmpty());
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+        const ReportObject& moved = doc.page().bands[1].objects[1];
+        QVERIFY(qAbs(moved.left - 2) <= 0.5 && qAbs(moved.top - 1) <= 0.5);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].objects.size(), 1);
     }
 
     void dataTreeDragsExpressions()

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 
 namespace
 {
@@ -159,21 +160,35 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.drawRect(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())));
     paintRulers(p, content);
 
+    // Bands that dragged objects would land on, to show where they go.
+    QSet<int> targets;
+    if (m_mode == Mode::Move) {
+        const QPointF d = m_currentMm - m_pressMm;
+        for (const ObjectRef& r : m_doc.selection())
+            if (const int t = m_doc.dragTarget(r, d.x(), d.y()); t != r.band)
+                targets.insert(t);
+    }
     for (int b = 0; b < page.bands.size(); ++b) {
         const ReportBand& band = page.bands[b];
-        const QRectF r(toPx({content.left(), m_doc.bandTop(b)}),
-                       toPx({content.right(), m_doc.bandTop(b) + band.height}));
-        p.fillRect(r, b == m_doc.selectedBand() && m_doc.selection().isEmpty()
+        const double top = m_doc.bandTop(b) + shownShift(b);
+        const QRectF r(toPx({content.left(), top}), toPx({content.right(), top + shownHeight(b)}));
+        p.fillRect(r, targets.contains(b) ? QColor(210, 240, 210)
+                      : b == m_doc.selectedBand() && m_doc.selection().isEmpty()
                           ? QColor(225, 235, 255)
                           : QColor(248, 248, 252));
-        p.setPen(QColor(120, 120, 170));
+        const bool dragged = m_mode == Mode::BandHeight && b == m_band;
+        p.setPen(dragged ? QPen(QColor(0, 90, 220), 2) : QPen(QColor(120, 120, 170)));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setFont(QFont(QStringLiteral("Arial"), 7));
         p.setPen(QColor(140, 140, 180));
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, bandCaption(band));
+        QString caption = bandCaption(band);
+        if (dragged)
+            caption +=
+                QStringLiteral("  –  Höhe %1 mm").arg(QLocale().toString(shownHeight(b), 'f', 1));
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, caption);
         for (int i = 0; i < band.objects.size(); ++i) {
-            QRectF orect(toPx(m_doc.objectRect({b, i}).topLeft()),
-                         toPx(m_doc.objectRect({b, i}).bottomRight()));
+            const QRectF mm = m_doc.objectRect({b, i}).translated(0, shownShift(b));
+            QRectF orect(toPx(mm.topLeft()), toPx(mm.bottomRight()));
             const bool selected = m_doc.selection().contains(ObjectRef{b, i});
             if (selected && m_mode == Mode::Move)
                 orect.translate(toPx(m_currentMm - m_pressMm));
@@ -229,6 +244,49 @@ void DesignCanvas::paintRulers(QPainter& p, const QRectF& content)
     p.restore();
 }
 
+double DesignCanvas::shownHeight(int band) const
+{
+    const double height = m_doc.page().bands[band].height;
+    if (m_mode != Mode::BandHeight || band != m_band)
+        return height;
+    return m_doc.fitBandHeight(band, height + m_currentMm.y() - m_pressMm.y());
+}
+
+double DesignCanvas::shownShift(int band) const
+{
+    if (m_mode != Mode::BandHeight || band <= m_band)
+        return 0;
+    return shownHeight(m_band) - m_doc.page().bands[m_band].height;
+}
+
+int DesignCanvas::bandEdgeAt(const QPointF& px) const
+{
+    const QPointF mm = toMm(px);
+    const ReportPageDef& page = m_doc.page();
+    if (mm.x() < page.marginLeft || mm.x() > page.width() - page.marginRight)
+        return -1;
+    // A few pixels either side of the line, whatever the zoom: objects touching the edge
+    // keep the rest of their area, and the cursor shows which one a press takes.
+    for (int b = int(page.bands.size()) - 1; b >= 0; --b) {
+        const double edge = toPx({0, m_doc.bandTop(b) + page.bands[b].height}).y();
+        if (qAbs(px.y() - edge) <= 3)
+            return b;
+    }
+    return -1;
+}
+
+Qt::CursorShape DesignCanvas::cursorAt(const QPointF& px) const
+{
+    if (m_tool)
+        return Qt::CrossCursor;
+    for (const ObjectRef& r : m_doc.selection())
+        if (handleRect(r).contains(px))
+            return Qt::SizeFDiagCursor;
+    if (bandEdgeAt(px) >= 0)
+        return Qt::SizeVerCursor;
+    return m_doc.objectAt(toMm(px)).valid() ? Qt::SizeAllCursor : Qt::ArrowCursor;
+}
+
 void DesignCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -245,6 +303,12 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
             m_resized = r;
             return;
         }
+    if (const int band = bandEdgeAt(event->position()); band >= 0) {
+        m_mode = Mode::BandHeight;
+        m_band = band;
+        m_doc.selectBand(band);
+        return;
+    }
     const ObjectRef hit = m_doc.objectAt(m_pressMm);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (hit.valid()) {
@@ -262,8 +326,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_mode == Mode::None)
+    if (m_mode == Mode::None) {
+        setCursor(cursorAt(event->position()));
         return;
+    }
     m_currentMm = toMm(event->position());
     update();
 }
@@ -279,7 +345,11 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
     switch (mode) {
     case Mode::Move:
         if (delta.manhattanLength() > 0.2)
-            m_doc.moveSelection(delta.x(), delta.y());
+            m_doc.dragSelection(delta.x(), delta.y());
+        break;
+    case Mode::BandHeight:
+        if (m_band < m_doc.page().bands.size())
+            m_doc.setBandHeight(m_band, m_doc.page().bands[m_band].height + delta.y());
         break;
     case Mode::Resize:
         if (const ReportObject* o = m_doc.object(m_resized))
