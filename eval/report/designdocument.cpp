@@ -207,13 +207,13 @@ int DesignDocument::addBand(ReportBandKind kind, const QString& dataset)
     b.kind = kind;
     b.dataset = dataset;
     b.height = kind == ReportBandKind::MasterData || kind == ReportBandKind::DetailData ? 6 : 15;
-    b.name = bandKindName(kind) + QString::number(page().bands.size() + 1);
-    // Title and header go to the top, footer and summary to the end, data in between.
+    b.name = bandKindCaption(kind) + QString::number(page().bands.size() + 1);
+    // In the order they print: page header, title, data, summary, footer.
     auto rank = [](ReportBandKind k) {
         switch (k) {
-        case ReportBandKind::ReportTitle:
-            return 0;
         case ReportBandKind::PageHeader:
+            return 0;
+        case ReportBandKind::ReportTitle:
             return 1;
         case ReportBandKind::ReportSummary:
             return 3;

@@ -20,14 +20,17 @@ private slots:
         DesignDocument doc;
         doc.setTemplate(ReportTemplate(), dir.filePath("Neu.fr3"));
         QVERIFY(!doc.isModified());
-        const int data = doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
-        const int title = doc.addBand(ReportBandKind::ReportTitle);
-        const int footer = doc.addBand(ReportBandKind::PageFooter);
-        // Title above data, footer last, whatever the order they were added in.
-        QCOMPARE(title, 0);
-        QCOMPARE(doc.page().bands[1].kind, ReportBandKind::MasterData);
-        QCOMPARE(footer, 2);
-        const ObjectRef text = doc.addObject(1, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
+        doc.addBand(ReportBandKind::ReportTitle);
+        doc.addBand(ReportBandKind::PageFooter);
+        const int header = doc.addBand(ReportBandKind::PageHeader);
+        // In the order the engine prints them, whatever the order they were added in.
+        QCOMPARE(header, 0);
+        QCOMPARE(doc.page().bands[1].kind, ReportBandKind::ReportTitle);
+        QCOMPARE(doc.page().bands[2].kind, ReportBandKind::MasterData);
+        QCOMPARE(doc.page().bands[3].kind, ReportBandKind::PageFooter);
+        QCOMPARE(doc.page().bands[0].name, QString("Seitenkopf4"));
+        const ObjectRef text = doc.addObject(2, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
         QCOMPARE(doc.object(text)->left, 10.0); // on the 1 mm grid
         QCOMPARE(doc.object(text)->fontFamily, QString("Arial"));
         ReportObject edited = *doc.object(text);
@@ -45,12 +48,11 @@ private slots:
             doc.undo();
             ++steps;
         }
-        QCOMPARE(steps, 7);
+        QCOMPARE(steps, 8);
         QVERIFY(doc.page().bands.isEmpty());
         while (doc.canRedo())
             doc.redo();
         QCOMPARE(TemplateXml::serialize(doc.tmpl()), final);
-        Q_UNUSED(data)
     }
 
     void nothingGetsLost()

@@ -11,15 +11,7 @@ namespace
 {
 QString bandCaption(const ReportBand& b)
 {
-    static const QHash<ReportBandKind, QString> names{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")}};
-    QString text = names.value(b.kind);
+    QString text = bandKindCaption(b.kind);
     if (!b.dataset.isEmpty())
         text += QStringLiteral(": ") + b.dataset;
     return text;
@@ -168,43 +160,65 @@ void DesignCanvas::paintEvent(QPaintEvent*)
             if (const int t = m_doc.dragTarget(r, d.x(), d.y()); t != r.band)
                 targets.insert(t);
     }
-    for (int b = 0; b < page.bands.size(); ++b) {
-        const ReportBand& band = page.bands[b];
+    // Bands first, then their edges and captions, then the objects and the selection over
+    // all of them: a later band's background must not hide an earlier band's edge or objects.
+    auto bandRect = [&](int b) {
         const double top = m_doc.bandTop(b) + shownShift(b);
-        const QRectF r(toPx({content.left(), top}), toPx({content.right(), top + shownHeight(b)}));
-        p.fillRect(r, targets.contains(b) ? QColor(210, 240, 210)
-                      : b == m_doc.selectedBand() && m_doc.selection().isEmpty()
-                          ? QColor(225, 235, 255)
-                          : QColor(248, 248, 252));
+        return QRectF(toPx({content.left(), top}), toPx({content.right(), top + shownHeight(b)}));
+    };
+    for (int b = 0; b < page.bands.size(); ++b)
+        p.fillRect(bandRect(b), targets.contains(b) ? QColor(210, 240, 210)
+                                : b == m_doc.selectedBand() && m_doc.selection().isEmpty()
+                                    ? QColor(225, 235, 255)
+                                : b % 2 ? QColor(243, 244, 250)
+                                        : QColor(249, 249, 252));
+    p.setFont(QFont(QStringLiteral("Arial"), 7));
+    for (int b = 0; b < page.bands.size(); ++b) {
+        const QRectF r = bandRect(b);
         const bool dragged = m_mode == Mode::BandHeight && b == m_band;
         p.setPen(dragged ? QPen(QColor(0, 90, 220), 2) : QPen(QColor(120, 120, 170)));
         p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.setFont(QFont(QStringLiteral("Arial"), 7));
-        p.setPen(QColor(140, 140, 180));
-        QString caption = bandCaption(band);
+        QString caption = bandCaption(page.bands[b]);
         if (dragged)
             caption +=
                 QStringLiteral("  –  Höhe %1 mm").arg(QLocale().toString(shownHeight(b), 'f', 1));
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, caption);
+        // At the left, where it is in view whatever the page width and scroll position.
+        p.setPen(dragged ? QColor(0, 90, 220) : QColor(140, 140, 180));
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignBottom, caption);
+    }
+    QVector<QRectF> selected;
+    for (int b = 0; b < page.bands.size(); ++b) {
+        const ReportBand& band = page.bands[b];
         for (int i = 0; i < band.objects.size(); ++i) {
             const QRectF mm = m_doc.objectRect({b, i}).translated(0, shownShift(b));
             QRectF orect(toPx(mm.topLeft()), toPx(mm.bottomRight()));
-            const bool selected = m_doc.selection().contains(ObjectRef{b, i});
-            if (selected && m_mode == Mode::Move)
+            const bool isSelected = m_doc.selection().contains(ObjectRef{b, i});
+            if (isSelected && m_mode == Mode::Move)
                 orect.translate(toPx(m_currentMm - m_pressMm));
-            if (selected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
+            if (isSelected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
                 orect.setBottomRight(orect.bottomRight() + toPx(m_currentMm - m_pressMm));
             p.save();
             paintObject(p, band.objects[i], orect);
             p.restore();
-            if (selected) {
-                p.setPen(QPen(QColor(0, 90, 220), 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(orect.adjusted(-1, -1, 1, 1));
-                p.setBrush(QColor(0, 90, 220));
-                p.drawRect(QRectF(orect.bottomRight() - QPointF(4, 4), QSizeF(8, 8)));
-            }
+            if (isSelected)
+                selected.append(orect);
         }
+    }
+    for (const QRectF& orect : selected) {
+        p.setPen(QPen(QColor(0, 90, 220), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(orect.adjusted(-1, -1, 1, 1));
+        p.setBrush(QColor(0, 90, 220));
+        p.drawRect(QRectF(orect.bottomRight() - QPointF(4, 4), QSizeF(8, 8)));
+    }
+    if (page.bands.isEmpty()) {
+        // A new report: say how to begin instead of showing a blank page.
+        p.setPen(QColor(110, 110, 150));
+        p.setFont(QFont(QStringLiteral("Arial"), 11));
+        p.drawText(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())),
+                   Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Die Seite hat noch keine Bereiche.\nÜber „Bereich +“ einen "
+                                  "Bereich anlegen, dann Objekte darauf setzen."));
     }
     if (m_mode == Mode::Rubber || m_mode == Mode::Create) {
         p.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));

@@ -31,18 +31,6 @@ QDoubleSpinBox* mmBox(double value, double max = 2000)
     return box;
 }
 
-const QList<std::pair<ReportBandKind, QString>>& bandKinds()
-{
-    static const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
-    return kinds;
-}
 } // namespace
 
 PropertyPanel::PropertyPanel(DesignDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
@@ -144,8 +132,8 @@ void PropertyPanel::buildBand(QFormLayout* form, int index)
     const ReportBand b = m_doc.page().bands[index];
     form->addRow(new QLabel(QStringLiteral("<b>Bereich</b>")));
     auto* kind = new QComboBox;
-    for (const auto& [k, name] : bandKinds()) {
-        kind->addItem(name, int(k));
+    for (const ReportBandKind k : allBandKinds()) {
+        kind->addItem(bandKindCaption(k), int(k));
         if (k == b.kind)
             kind->setCurrentIndex(kind->count() - 1);
     }

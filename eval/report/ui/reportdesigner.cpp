@@ -103,16 +103,10 @@ void ReportDesigner::build()
     bar->addSeparator();
 
     auto* bands = new QMenu(this);
-    const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten (PrintMessdaten)")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
-    for (const auto& [kind, name] : kinds) {
-        const ReportBandKind k = kind;
+    for (const ReportBandKind k : allBandKinds()) {
+        const QString name = k == ReportBandKind::MasterData
+                                 ? bandKindCaption(k) + QStringLiteral(" (PrintMessdaten)")
+                                 : bandKindCaption(k);
         bands->addAction(name, this, [this, k] {
             m_doc.addBand(k, k == ReportBandKind::MasterData ? QStringLiteral("PrintMessdaten")
                                                              : QString());
