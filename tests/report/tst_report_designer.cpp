@@ -3,8 +3,12 @@
 #include "datatree.h"
 #include "designcanvas.h"
 #include "propertypanel.h"
+#include "reportdesigner.h"
 #include "reportengine.h"
 #include "templatexml.h"
+#include "vxlib_fr4.h"
+
+#include <QPlainTextEdit>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -296,6 +300,35 @@ private slots:
         QVERIFY(qAbs(moved.left - 2) <= 0.5 && qAbs(moved.top - 1) <= 0.5);
         doc.undo();
         QCOMPARE(doc.page().bands[0].objects.size(), 1);
+    }
+
+    void typedTextIsSavedWithoutApplyButton()
+    {
+        // An operator types into the text field and saves at once (Ctrl+S): the text must be
+        // in the file, not only in the field.
+        const QString path = dir.filePath("getippt.fr3");
+        ReportDesigner designer(TVxFr4::instance(), TVxFr4::emptyTemplate(), path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignDocument& doc = designer.document();
+        doc.addBand(ReportBandKind::ReportTitle);
+        const ObjectRef ref = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 40, 5));
+        QPlainTextEdit* text = nullptr;
+        QTRY_VERIFY((text = designer.findChild<QPlainTextEdit*>()));
+        text->setFocus();
+        QTest::keyClicks(text, "Wert [KELMEVAL.IMax]");
+        QCOMPARE(doc.object(ref)->text, QString()); // still being typed
+        QVERIFY(designer.save());
+        QCOMPARE(doc.object(ref)->text, QString("Wert [KELMEVAL.IMax]"));
+        ReportTemplate back;
+        QString error;
+        QVERIFY2(TemplateXml::load(path, back, error), qPrintable(error));
+        QCOMPARE(back.pages[0].bands[0].objects[0].text, QString("Wert [KELMEVAL.IMax]"));
+        // Leaving a field unchanged adds no undo step.
+        QTRY_VERIFY((text = designer.findChild<QPlainTextEdit*>()));
+        text->setFocus();
+        text->clearFocus();
+        QVERIFY(!doc.isModified());
     }
 
     void dataTreeDragsExpressions()

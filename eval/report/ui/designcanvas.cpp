@@ -379,7 +379,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     case Mode::Create: {
-        const int band = m_doc.bandAt(m_pressMm);
+        // A drag begun just outside a band (in the margin, say) goes to where it ends.
+        int band = m_doc.bandAt(m_pressMm);
+        if (band < 0)
+            band = m_doc.bandAt(m_currentMm);
         if (band >= 0 && m_tool) {
             const double left = m_doc.page().marginLeft;
             const double top = m_doc.bandTop(band);

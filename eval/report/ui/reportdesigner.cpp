@@ -7,6 +7,7 @@
 #include "vxlib_fr4.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -262,8 +263,17 @@ void ReportDesigner::updateTitle()
                        .arg(QFileInfo(m_doc.path()).fileName(), m_doc.isModified() ? " *" : ""));
 }
 
+void ReportDesigner::commitEdits()
+{
+    // A field still being typed in goes into the template before it is saved or shown.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
 bool ReportDesigner::save()
 {
+    commitEdits();
     QString error;
     if (m_doc.save(error))
         return true;
@@ -274,6 +284,7 @@ bool ReportDesigner::save()
 
 void ReportDesigner::preview()
 {
+    commitEdits();
     m_wrapper.TransferReportVariables();
     PreparedReport report = m_wrapper.prepare(m_doc.tmpl());
     ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(),
@@ -283,6 +294,7 @@ void ReportDesigner::preview()
 
 bool ReportDesigner::mayClose()
 {
+    commitEdits();
     if (!m_doc.isModified())
         return true;
     const auto answer = QMessageBox::question(

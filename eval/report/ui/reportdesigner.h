@@ -35,6 +35,7 @@ private:
     void addPicture();
     void updateTitle();
     void storeState();
+    void commitEdits();
 
     TVxFr4& m_wrapper;
     DesignDocument m_doc;
