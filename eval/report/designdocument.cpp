@@ -2,6 +2,8 @@
 
 #include "templatexml.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace
@@ -171,6 +173,20 @@ void DesignDocument::clampObject(int b, ReportObject& o) const
                    qMax(0.0, page().bands[b].height - qMin(o.height, page().bands[b].height)));
 }
 
+QString DesignDocument::uniqueName(const QString& stem) const
+{
+    QSet<QString> used;
+    for (const ReportPageDef& p : m_tmpl.pages)
+        for (const ReportBand& b : p.bands) {
+            used.insert(b.name);
+            for (const ReportObject& o : b.objects)
+                used.insert(o.name);
+        }
+    for (int n = 1;; ++n)
+        if (!used.contains(stem + QString::number(n)))
+            return stem + QString::number(n);
+}
+
 int DesignDocument::addPage()
 {
     begin();
@@ -207,7 +223,7 @@ int DesignDocument::addBand(ReportBandKind kind, const QString& dataset)
     b.kind = kind;
     b.dataset = dataset;
     b.height = kind == ReportBandKind::MasterData || kind == ReportBandKind::DetailData ? 6 : 15;
-    b.name = bandKindCaption(kind) + QString::number(page().bands.size() + 1);
+    b.name = uniqueName(bandKindCaption(kind));
     // In the order they print: page header, title, data, summary, footer.
     auto rank = [](ReportBandKind k) {
         switch (k) {
@@ -296,7 +312,7 @@ ObjectRef DesignDocument::addObject(int b, ReportObjectKind kind, const QRectF& 
                                QStringLiteral("I_DRM_01A"), QString(), Qt::blue});
     }
     auto& objects = band(b).objects;
-    o.name = objectKindName(kind) + QString::number(objects.size() + 1);
+    o.name = uniqueName(objectKindName(kind));
     clampObject(b, o);
     objects.append(o);
     const ObjectRef ref{b, int(objects.size()) - 1};
@@ -495,6 +511,7 @@ QVector<ObjectRef> DesignDocument::paste(const QString& clip, int b)
         // Pasted beside the original, so it can be seen.
         o.left += 2;
         o.top += 2;
+        o.name = uniqueName(objectKindName(o.kind));
         clampObject(b, o);
         band(b).objects.append(o);
         added.append({b, int(band(b).objects.size()) - 1});

@@ -100,6 +100,9 @@ private:
     ReportBand& band(int index) { return m_tmpl.pages[m_page].bands[index]; }
     ReportObject* objectPtr(const ObjectRef& ref);
     void clampObject(int band, ReportObject& o) const;
+    // stem + the lowest number no band or object of the template uses yet, so the engine's
+    // messages ("Diagramm „chart2“ ...") name one object.
+    QString uniqueName(const QString& stem) const;
     void dropInvalidSelection();
 
     ReportTemplate m_tmpl;

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(doc.page().bands[1].kind, ReportBandKind::ReportTitle);
         QCOMPARE(doc.page().bands[2].kind, ReportBandKind::MasterData);
         QCOMPARE(doc.page().bands[3].kind, ReportBandKind::PageFooter);
-        QCOMPARE(doc.page().bands[0].name, QString("Seitenkopf4"));
+        QCOMPARE(doc.page().bands[0].name, QString("Seitenkopf1"));
         const ObjectRef text = doc.addObject(2, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
         QCOMPARE(doc.object(text)->left, 10.0); // on the 1 mm grid
         QCOMPARE(doc.object(text)->fontFamily, QString("Arial"));
@@ -80,6 +80,10 @@ private slots:
         const QString clip = doc.copySelection();
         QCOMPARE(doc.paste(clip, 0).size(), 2);
         QCOMPARE(doc.page().bands[0].objects.size(), 4);
+        QSet<QString> names; // the engine's messages name objects: pasted copies get own names
+        for (const ReportObject& o : doc.page().bands[0].objects)
+            names.insert(o.name);
+        QCOMPARE(names.size(), 4);
         QVERIFY(doc.paste("kein XML", 0).isEmpty());
         doc.removeBand(0);
         QVERIFY(doc.page().bands.isEmpty());

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,15 +50,20 @@ ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, cons
     QSettings s(wrapper.settingsFile(), QSettings::IniFormat);
     s.beginGroup(Group);
     restoreGeometry(s.value("Geometry").toByteArray());
-    m_canvas->setZoom(s.value("Zoom", 1.0).toDouble());
+    if (s.contains("Zoom"))
+        m_canvas->setZoom(s.value("Zoom").toDouble());
+    else // first time: the whole page width in view, once the window has its size
+        QTimer::singleShot(0, this, &ReportDesigner::fitPageWidth);
     m_doc.setGrid(s.value("Raster", 1.0).toDouble());
+    m_gridAction->setChecked(m_doc.grid() > 0);
 }
 
 void ReportDesigner::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(this);
+    // Two rows, so nothing hides behind the overflow arrow on a 1280-pixel screen.
+    QToolBar* bar = new QToolBar(this);
     layout->addWidget(bar);
     auto action = [&](const QString& text, auto slot, const QKeySequence& key = {}) {
         QAction* a = bar->addAction(text, this, slot);
@@ -103,6 +109,8 @@ void ReportDesigner::build()
     tool(QStringLiteral("Diagramm"), ReportObjectKind::Chart);
     bar->addSeparator();
 
+    bar = new QToolBar(this);
+    layout->addWidget(bar);
     auto* bands = new QMenu(this);
     for (const ReportBandKind k : allBandKinds()) {
         const QString name = k == ReportBandKind::MasterData
@@ -186,7 +194,8 @@ void ReportDesigner::build()
     action(
         QStringLiteral("+"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); },
         QKeySequence::ZoomIn);
-    QAction* grid =
+    action(QStringLiteral("Seitenbreite"), [this] { fitPageWidth(); });
+    QAction* grid = m_gridAction =
         action(QStringLiteral("Raster"), [this](bool on) { m_doc.setGrid(on ? 1.0 : 0.0); });
     grid->setCheckable(true);
     grid->setChecked(true);
@@ -216,6 +225,14 @@ void ReportDesigner::build()
         m_doc.select({ref});
         m_panel->focusText();
     });
+}
+
+void ReportDesigner::fitPageWidth()
+{
+    const double available = m_scroll->viewport()->width() - 8;
+    const double atOne = m_doc.page().width() * m_canvas->pxPerMm() / m_canvas->zoom();
+    if (available > 50 && atOne > 0)
+        m_canvas->setZoom(qMin(1.0, available / atOne));
 }
 
 void ReportDesigner::addPicture()
