@@ -591,6 +591,8 @@ void DesignDocument::step(QVector<State>& from, QVector<State>& to)
     m_tmpl = s.tmpl;
     m_selection = s.selection;
     m_page = qMin(m_page, int(m_tmpl.pages.size()) - 1);
+    if (!m_selection.isEmpty()) // the band panel must not show a band the selection left
+        m_selectedBand = m_selection.first().band;
     m_modified = true;
     dropInvalidSelection();
     emit changed();

@@ -187,6 +187,8 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignBottom, caption);
     }
     QVector<QRectF> selected;
+    // Objects being dragged are drawn last, over whatever they pass across.
+    QVector<std::pair<const ReportObject*, QRectF>> dragged;
     for (int b = 0; b < page.bands.size(); ++b) {
         const ReportBand& band = page.bands[b];
         for (int i = 0; i < band.objects.size(); ++i) {
@@ -197,12 +199,21 @@ void DesignCanvas::paintEvent(QPaintEvent*)
                 orect.translate(toPx(m_currentMm - m_pressMm));
             if (isSelected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
                 orect.setBottomRight(orect.bottomRight() + toPx(m_currentMm - m_pressMm));
+            if (isSelected)
+                selected.append(orect);
+            if (isSelected && m_mode == Mode::Move) {
+                dragged.append({&band.objects[i], orect});
+                continue;
+            }
             p.save();
             paintObject(p, band.objects[i], orect);
             p.restore();
-            if (isSelected)
-                selected.append(orect);
         }
+    }
+    for (const auto& [o, orect] : dragged) {
+        p.save();
+        paintObject(p, *o, orect);
+        p.restore();
     }
     for (const QRectF& orect : selected) {
         p.setPen(QPen(QColor(0, 90, 220), 1));

@@ -5,6 +5,7 @@
 #include "propertypanel.h"
 #include "reportpreview.h"
 #include "vxlib_fr4.h"
+#include "vxlib_notify.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -132,10 +134,9 @@ void ReportDesigner::build()
             return;
         const int objects = int(m_doc.page().bands[band].objects.size());
         if (objects > 0 &&
-            QMessageBox::question(
-                this, QStringLiteral("Bereich entfernen"),
-                QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?")
-                    .arg(objects)) != QMessageBox::Yes)
+            !AskNoYes(QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?")
+                          .arg(objects),
+                      QStringLiteral("Bereich entfernen")))
             return;
         m_doc.removeBand(band);
     });
@@ -182,9 +183,9 @@ void ReportDesigner::build()
     action(QStringLiteral("Seite +"), [this] { m_doc.addPage(); });
     action(QStringLiteral("Seite −"), [this] {
         if (m_doc.tmpl().pages.size() > 1 &&
-            QMessageBox::question(this, QStringLiteral("Seite entfernen"),
-                                  QStringLiteral("Seite %1 mit allen Bereichen entfernen?")
-                                      .arg(m_doc.pageIndex() + 1)) == QMessageBox::Yes)
+            AskNoYes(QStringLiteral("Seite %1 mit allen Bereichen entfernen?")
+                         .arg(m_doc.pageIndex() + 1),
+                     QStringLiteral("Seite entfernen")))
             m_doc.removePage();
     });
     bar->addSeparator();
@@ -314,10 +315,16 @@ bool ReportDesigner::mayClose()
     commitEdits();
     if (!m_doc.isModified())
         return true;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Report bearbeiten"),
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Report bearbeiten"),
         QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(m_doc.path()).fileName()),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    // German whatever Qt translations are installed, like every other operator text.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Verwerfen"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    box.setDefaultButton(QMessageBox::Save);
+    const auto answer = QMessageBox::StandardButton(box.exec());
     if (answer == QMessageBox::Cancel)
         return false;
     return answer == QMessageBox::Discard || save();
