@@ -81,14 +81,13 @@ QRectF DesignDocument::objectRect(const ObjectRef& ref) const
     return QRectF(page().marginLeft + o->left, bandTop(ref.band) + o->top, o->width, o->height);
 }
 
-ObjectRef DesignDocument::objectAt(const QPointF& mm) const
+ObjectRef DesignDocument::objectAt(const QPointF& mm, double slack) const
 {
-    for (int b = int(page().bands.size()) - 1; b >= 0; --b)
-        for (int i = int(page().bands[b].objects.size()) - 1; i >= 0; --i) {
-            // Lines have no area: give them a little room to be hit.
-            if (objectRect({b, i}).adjusted(-1, -1, 1, 1).contains(mm))
-                return {b, i};
-        }
+    for (const double room : {0.0, slack})
+        for (int b = int(page().bands.size()) - 1; b >= 0; --b)
+            for (int i = int(page().bands[b].objects.size()) - 1; i >= 0; --i)
+                if (objectRect({b, i}).adjusted(-room, -room, room, room).contains(mm))
+                    return {b, i};
     return {};
 }
 

@@ -39,7 +39,8 @@ public:
     QRectF objectRect(const ObjectRef& ref) const; // on the page, in mm
     const ReportObject* object(const ObjectRef& ref) const;
     // The object under a page point (topmost), else an invalid ref; the band under it too.
-    ObjectRef objectAt(const QPointF& mm) const;
+    // An object the point is inside wins; else one within slack mm (lines have no area).
+    ObjectRef objectAt(const QPointF& mm, double slack = 1) const;
     int bandAt(const QPointF& mm) const;
     QVector<ObjectRef> objectsIn(const QRectF& mm) const;
 

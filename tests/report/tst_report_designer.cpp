@@ -174,6 +174,23 @@ private slots:
         QCOMPARE(doc.page().bands[1].objects.size(), 2);
     }
 
+    void hitTestingPrefersTheObjectUnderThePoint()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("hit.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle); // from 10 mm on the page
+        const ObjectRef label = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 31, 5));
+        const ObjectRef field = doc.addObject(0, ReportObjectKind::Text, QRectF(31, 0, 40, 5));
+        const ObjectRef line = doc.addObject(0, ReportObjectKind::Line, QRectF(0, 8, 100, 0));
+        // Inside the label, within the field's slack: the label.
+        QCOMPARE(doc.objectAt({10 + 30.2, 12}, 1), label);
+        QCOMPARE(doc.objectAt({10 + 31.2, 12}, 1), field);
+        // A line is hit within the slack the canvas gives for its zoom.
+        QCOMPARE(doc.objectAt({50, 18 + 0.8}, 1), line);
+        QVERIFY(!doc.objectAt({50, 18 + 1.5}, 1).valid());
+        QCOMPARE(doc.objectAt({50, 18 + 1.5}, 2), line);
+    }
+
     void savedTemplateReloadsAndRendersAtTheSamePlaces()
     {
         DesignDocument doc;

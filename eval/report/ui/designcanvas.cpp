@@ -269,6 +269,12 @@ void DesignCanvas::paintRulers(QPainter& p, const QRectF& content)
     p.restore();
 }
 
+double DesignCanvas::hitSlack() const
+{
+    // Thin lines stay easy to hit when zoomed out: a few pixels, at least 1 mm.
+    return qMax(1.0, 4 / pxPerMm());
+}
+
 double DesignCanvas::shownHeight(int band) const
 {
     const double height = m_doc.page().bands[band].height;
@@ -309,7 +315,7 @@ Qt::CursorShape DesignCanvas::cursorAt(const QPointF& px) const
             return Qt::SizeFDiagCursor;
     if (bandEdgeAt(px) >= 0)
         return Qt::SizeVerCursor;
-    return m_doc.objectAt(toMm(px)).valid() ? Qt::SizeAllCursor : Qt::ArrowCursor;
+    return m_doc.objectAt(toMm(px), hitSlack()).valid() ? Qt::SizeAllCursor : Qt::ArrowCursor;
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event)
@@ -334,7 +340,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
         m_doc.selectBand(band);
         return;
     }
-    const ObjectRef hit = m_doc.objectAt(m_pressMm);
+    const ObjectRef hit = m_doc.objectAt(m_pressMm, hitSlack());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (hit.valid()) {
         if (shift)
@@ -421,7 +427,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const ObjectRef hit = m_doc.objectAt(toMm(event->position()));
+    const ObjectRef hit = m_doc.objectAt(toMm(event->position()), hitSlack());
     if (hit.valid())
         emit editRequested(hit);
 }

@@ -51,6 +51,7 @@ private:
     QRectF handleRect(const ObjectRef& ref) const; // the resize handle, in px
     int bandEdgeAt(const QPointF& px) const;       // band whose lower edge is there, else -1
     Qt::CursorShape cursorAt(const QPointF& px) const;
+    double hitSlack() const; // mm around an object that still hits it
     // While a band edge is dragged: its height as it would be, and how far the bands below
     // it move with it (mm).
     double shownHeight(int band) const;
