@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +61,13 @@ void PropertyPanel::keepForm(bool shownAsStored)
 
 namespace
 {
+void showColour(QTableWidgetItem* item, const QColor& c)
+{
+    item->setText(c.name());
+    item->setBackground(c);
+    item->setForeground(c.lightness() < 128 ? Qt::white : Qt::black);
+}
+
 QByteArray objectXml(const ReportObject& o)
 {
     ReportTemplate t;
@@ -466,7 +474,10 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
         grid->setCheckState(defs[r]->grid ? Qt::Checked : Qt::Unchecked);
         axes->setItem(r, 4, grid);
     }
-    axes->setMinimumHeight(120);
+    // Three rows: no empty space below them that pushes the series out of view.
+    axes->setFixedHeight(axes->horizontalHeader()->sizeHint().height() +
+                         3 * axes->verticalHeader()->defaultSectionSize() +
+                         axes->horizontalScrollBar()->sizeHint().height() + 2 * axes->frameWidth());
     form->addRow(QStringLiteral("Achsen"), axes);
     // One row per series: title, X and Y fields (or expressions naming them), visibility, colour,
     // axis.
@@ -479,7 +490,12 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
         series->setItem(r, 1, new QTableWidgetItem(s.xExpr));
         series->setItem(r, 2, new QTableWidgetItem(s.yExpr));
         series->setItem(r, 3, new QTableWidgetItem(s.visibleExpr));
-        series->setItem(r, 4, new QTableWidgetItem(s.color.name()));
+        // Picked with the colour dialog (double-click), shown in its colour.
+        auto* colour = new QTableWidgetItem;
+        showColour(colour, s.color);
+        colour->setFlags(colour->flags() & ~Qt::ItemIsEditable);
+        colour->setToolTip(QStringLiteral("Doppelklick: Farbe wählen"));
+        series->setItem(r, 4, colour);
         auto* right = new QTableWidgetItem;
         right->setCheckState(s.rightAxis ? Qt::Checked : Qt::Unchecked);
         series->setItem(r, 5, right);
@@ -538,6 +554,19 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
     connect(legend, &QCheckBox::toggled, this, applyChart);
     connect(axes, &QTableWidget::itemChanged, this, applyChart);
     connect(series, &QTableWidget::itemChanged, this, applyChart);
+    connect(series, &QTableWidget::cellDoubleClicked, this, [=](int r, int column) {
+        if (column != 4 || !series->item(r, 4))
+            return;
+        const QColor c = QColorDialog::getColor(QColor::fromString(series->item(r, 4)->text()),
+                                                this, QStringLiteral("Farbe der Reihe"));
+        if (!c.isValid())
+            return;
+        {
+            const QSignalBlocker block(series);
+            showColour(series->item(r, 4), c);
+        }
+        applyChart();
+    });
     connect(add, &QPushButton::clicked, this, [=] {
         {
             const QSignalBlocker block(series);
