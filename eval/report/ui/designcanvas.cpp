@@ -413,7 +413,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
                 else
                     r.setWidth(0);
             }
-            m_doc.addObject(band, *m_tool, r);
+            const ObjectRef made = m_doc.addObject(band, *m_tool, r);
+            // A new text wants its text next: straight into the text field.
+            if (*m_tool == ReportObjectKind::Text)
+                emit editRequested(made);
         }
         setTool(std::nullopt);
         emit toolUsed();

@@ -108,8 +108,18 @@ QString PropertyPanel::checkExpressions(const QString& text)
     return {};
 }
 
+void PropertyPanel::flushRebuild()
+{
+    // The form of the object just selected, not the one it replaces.
+    if (m_rebuildTimer->isActive()) {
+        m_rebuildTimer->stop();
+        rebuild();
+    }
+}
+
 bool PropertyPanel::insertIntoText(const QString& expression)
 {
+    flushRebuild();
     if (!m_text)
         return false;
     m_text->insertPlainText(expression);
@@ -119,6 +129,7 @@ bool PropertyPanel::insertIntoText(const QString& expression)
 
 void PropertyPanel::focusText()
 {
+    flushRebuild();
     if (m_text)
         m_text->setFocus();
 }

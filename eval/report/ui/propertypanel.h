@@ -29,6 +29,7 @@ protected:
 
 private:
     void rebuild();
+    void flushRebuild();
     // A change made from this form: the form already shows it, so it stays (with the focus
     // where the operator put it) unless the document had to adjust the values.
     void applyObject(const ObjectRef& ref, const ReportObject& value);
