@@ -137,9 +137,10 @@ private slots:
         doc.setTemplate(ReportTemplate(), dir.filePath("d.fr3"));
         doc.addBand(ReportBandKind::PageHeader);    // 10..25 mm on the page
         doc.addBand(ReportBandKind::ReportSummary); // 25..40 mm
-        const ObjectRef a = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 2, 20, 5));
-        const ObjectRef b = doc.addObject(0, ReportObjectKind::Text, QRectF(30, 2, 20, 5));
+        // c comes first, so a, which stays, moves up a place when c leaves.
         const ObjectRef c = doc.addObject(0, ReportObjectKind::Rect, QRectF(60, 9, 20, 5));
+        const ObjectRef a = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 2, 20, 5));
+        doc.addObject(0, ReportObjectKind::Text, QRectF(30, 2, 20, 5));
         const ObjectRef stay = doc.addObject(1, ReportObjectKind::Text, QRectF(0, 0, 20, 5));
         const QByteArray before = TemplateXml::serialize(doc.tmpl());
         const QRectF aOnPage = doc.objectRect(a), cOnPage = doc.objectRect(c);
@@ -158,8 +159,9 @@ private slots:
         QCOMPARE(doc.object(cNow)->kind, ReportObjectKind::Rect);
         QCOMPARE(doc.objectRect(cNow), cOnPage.translated(5, 8)); // same place on the page
         QCOMPARE(doc.object(cNow)->top, 2.0);
+        QCOMPARE(aNow, (ObjectRef{0, 0}));
         QCOMPARE(doc.objectRect(aNow), aOnPage.translated(5, 8));
-        QCOMPARE(doc.object(b)->left, 30.0);
+        QCOMPARE(doc.object({0, 1})->left, 30.0);
         QCOMPARE(doc.object(stay)->top, 0.0);
 
         // Up past the first band: it stays on its band, at the top.
