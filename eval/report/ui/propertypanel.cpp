@@ -382,6 +382,15 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     };
     m_text->installEventFilter(this);
     connect(applyText, &QPushButton::clicked, this, [this] { m_applyText(); });
+    // The page shows the text soon after a pause in typing, not only when the field is left.
+    auto* pause = new QTimer(m_text);
+    pause->setSingleShot(true);
+    pause->setInterval(800);
+    connect(m_text, &QPlainTextEdit::textChanged, pause, qOverload<>(&QTimer::start));
+    connect(pause, &QTimer::timeout, this, [this] {
+        if (m_applyText)
+            m_applyText();
+    });
 
     auto* font = new QFontComboBox;
     font->setCurrentFont(QFont(o.fontFamily));
