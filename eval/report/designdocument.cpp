@@ -269,9 +269,9 @@ void DesignDocument::setBand(int b, const ReportBand& value)
     const auto objects = target.objects;
     target = value;
     target.objects = objects;
-    target.height = qBound(0.0, target.height, page().height());
-    for (ReportObject& o : target.objects)
-        clampObject(b, o);
+    // A typed height, like a dragged one, never cuts into the objects: they keep their places.
+    const double lowest = lowestObject(b);
+    target.height = qBound(lowest, target.height, qMax(lowest, page().height()));
     commit();
 }
 
@@ -430,13 +430,20 @@ void DesignDocument::dragSelection(double dx, double dy)
     commit();
 }
 
+double DesignDocument::lowestObject(int b) const
+{
+    double lowest = 0;
+    for (const ReportObject& o : page().bands[b].objects)
+        lowest = qMax(lowest, o.top + o.height);
+    return lowest;
+}
+
 double DesignDocument::fitBandHeight(int b, double height) const
 {
     if (b < 0 || b >= page().bands.size())
         return 0;
-    double lowest = 2; // an empty band stays high enough to be seen and grabbed
-    for (const ReportObject& o : page().bands[b].objects)
-        lowest = qMax(lowest, o.top + o.height);
+    // An empty band stays high enough to be seen and grabbed.
+    const double lowest = qMax(2.0, lowestObject(b));
     return qBound(lowest, snap(height), qMax(lowest, page().height()));
 }
 

@@ -101,6 +101,7 @@ private:
     ReportBand& band(int index) { return m_tmpl.pages[m_page].bands[index]; }
     ReportObject* objectPtr(const ObjectRef& ref);
     void clampObject(int band, ReportObject& o) const;
+    double lowestObject(int band) const; // bottom of its lowest object, 0 when empty
     // stem + the lowest number no band or object of the template uses yet, so the engine's
     // messages ("Diagramm „chart2“ ...") name one object.
     QString uniqueName(const QString& stem) const;

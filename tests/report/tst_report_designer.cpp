@@ -117,6 +117,12 @@ private slots:
         doc.setBandHeight(0, 4);
         QCOMPARE(doc.page().bands[0].height, 13.0);
         QCOMPARE(doc.object(text)->top, 8.0);
+        ReportBand typed = doc.page().bands[0]; // typed in the band's panel: the same rule
+        typed.height = 3.5;
+        doc.setBand(0, typed);
+        QCOMPARE(doc.page().bands[0].height, 13.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        doc.undo();
         doc.select({row});
         doc.deleteSelection();
         doc.setBandHeight(1, -5);
