@@ -2,7 +2,21 @@
 
 #include "templatexml.h"
 
+#include <QSet>
+
 #include <cmath>
+
+namespace
+{
+// Removal order that keeps the remaining references right.
+QVector<ObjectRef> highestFirst(QVector<ObjectRef> refs)
+{
+    std::sort(refs.begin(), refs.end(), [](const ObjectRef& a, const ObjectRef& b) {
+        return a.band != b.band ? a.band > b.band : a.object > b.object;
+    });
+    return refs;
+}
+} // namespace
 
 DesignDocument::DesignDocument(QObject* parent) : QObject(parent) {}
 
@@ -67,14 +81,13 @@ QRectF DesignDocument::objectRect(const ObjectRef& ref) const
     return QRectF(page().marginLeft + o->left, bandTop(ref.band) + o->top, o->width, o->height);
 }
 
-ObjectRef DesignDocument::objectAt(const QPointF& mm) const
+ObjectRef DesignDocument::objectAt(const QPointF& mm, double slack) const
 {
-    for (int b = int(page().bands.size()) - 1; b >= 0; --b)
-        for (int i = int(page().bands[b].objects.size()) - 1; i >= 0; --i) {
-            // Lines have no area: give them a little room to be hit.
-            if (objectRect({b, i}).adjusted(-1, -1, 1, 1).contains(mm))
-                return {b, i};
-        }
+    for (const double room : {0.0, slack})
+        for (int b = int(page().bands.size()) - 1; b >= 0; --b)
+            for (int i = int(page().bands[b].objects.size()) - 1; i >= 0; --i)
+                if (objectRect({b, i}).adjusted(-room, -room, room, room).contains(mm))
+                    return {b, i};
     return {};
 }
 
@@ -159,6 +172,20 @@ void DesignDocument::clampObject(int b, ReportObject& o) const
                    qMax(0.0, page().bands[b].height - qMin(o.height, page().bands[b].height)));
 }
 
+QString DesignDocument::uniqueName(const QString& stem) const
+{
+    QSet<QString> used;
+    for (const ReportPageDef& p : m_tmpl.pages)
+        for (const ReportBand& b : p.bands) {
+            used.insert(b.name);
+            for (const ReportObject& o : b.objects)
+                used.insert(o.name);
+        }
+    for (int n = 1;; ++n)
+        if (!used.contains(stem + QString::number(n)))
+            return stem + QString::number(n);
+}
+
 int DesignDocument::addPage()
 {
     begin();
@@ -195,13 +222,13 @@ int DesignDocument::addBand(ReportBandKind kind, const QString& dataset)
     b.kind = kind;
     b.dataset = dataset;
     b.height = kind == ReportBandKind::MasterData || kind == ReportBandKind::DetailData ? 6 : 15;
-    b.name = bandKindName(kind) + QString::number(page().bands.size() + 1);
-    // Title and header go to the top, footer and summary to the end, data in between.
+    b.name = uniqueName(bandKindCaption(kind));
+    // In the order they print: page header, title, data, summary, footer.
     auto rank = [](ReportBandKind k) {
         switch (k) {
-        case ReportBandKind::ReportTitle:
-            return 0;
         case ReportBandKind::PageHeader:
+            return 0;
+        case ReportBandKind::ReportTitle:
             return 1;
         case ReportBandKind::ReportSummary:
             return 3;
@@ -242,9 +269,9 @@ void DesignDocument::setBand(int b, const ReportBand& value)
     const auto objects = target.objects;
     target = value;
     target.objects = objects;
-    target.height = qBound(0.0, target.height, page().height());
-    for (ReportObject& o : target.objects)
-        clampObject(b, o);
+    // A typed height, like a dragged one, never cuts into the objects: they keep their places.
+    const double lowest = lowestObject(b);
+    target.height = qBound(lowest, target.height, qMax(lowest, page().height()));
     commit();
 }
 
@@ -284,7 +311,7 @@ ObjectRef DesignDocument::addObject(int b, ReportObjectKind kind, const QRectF& 
                                QStringLiteral("I_DRM_01A"), QString(), Qt::blue});
     }
     auto& objects = band(b).objects;
-    o.name = objectKindName(kind) + QString::number(objects.size() + 1);
+    o.name = uniqueName(objectKindName(kind));
     clampObject(b, o);
     objects.append(o);
     const ObjectRef ref{b, int(objects.size()) - 1};
@@ -343,6 +370,97 @@ void DesignDocument::moveSelection(double dx, double dy)
     commit();
 }
 
+int DesignDocument::dragTarget(const ObjectRef& ref, double dx, double dy) const
+{
+    const ReportObject* o = object(ref);
+    if (!o)
+        return -1;
+    const int target =
+        bandAt(QPointF(page().marginLeft + o->left + dx, objectRect(ref).top() + dy));
+    // Above the first or below the last band: it stays where it was.
+    return target >= 0 ? target : ref.band;
+}
+
+void DesignDocument::dragSelection(double dx, double dy)
+{
+    if (m_selection.isEmpty())
+        return;
+    begin();
+    // Where each object goes, worked out on the layout before anything moves.
+    struct Move {
+        ObjectRef from;
+        int to;
+        ReportObject o;
+    };
+    QVector<Move> moves;
+    for (const ObjectRef& r : m_selection) {
+        const int to = dragTarget(r, dx, dy);
+        ReportObject o = *object(r);
+        o.left = snap(o.left + dx);
+        o.top = snap(bandTop(r.band) + o.top + dy - bandTop(to));
+        moves.append({r, to, o});
+    }
+    // Objects that change band leave theirs highest index first, so the rest stay right.
+    QVector<ObjectRef> leaving;
+    for (const Move& m : moves)
+        if (m.to != m.from.band)
+            leaving.append(m.from);
+    for (const ObjectRef& r : highestFirst(leaving))
+        band(r.band).objects.removeAt(r.object);
+    QVector<ObjectRef> selection;
+    for (Move& m : moves) {
+        clampObject(m.to, m.o);
+        if (m.to == m.from.band) {
+            // Its index may have shifted by objects that left before it.
+            int index = m.from.object;
+            for (const Move& other : moves)
+                if (other.to != other.from.band && other.from.band == m.from.band &&
+                    other.from.object < m.from.object)
+                    --index;
+            band(m.to).objects[index] = m.o;
+            selection.append({m.to, index});
+        } else {
+            band(m.to).objects.append(m.o);
+            selection.append({m.to, int(band(m.to).objects.size()) - 1});
+        }
+    }
+    m_selection = selection;
+    if (!selection.isEmpty())
+        m_selectedBand = selection.first().band;
+    commit();
+}
+
+double DesignDocument::lowestObject(int b) const
+{
+    double lowest = 0;
+    for (const ReportObject& o : page().bands[b].objects)
+        lowest = qMax(lowest, o.top + o.height);
+    return lowest;
+}
+
+double DesignDocument::fitBandHeight(int b, double height) const
+{
+    if (b < 0 || b >= page().bands.size())
+        return 0;
+    // An empty band stays high enough to be seen and grabbed.
+    const double lowest = qMax(2.0, lowestObject(b));
+    return qBound(lowest, snap(height), qMax(lowest, page().height()));
+}
+
+void DesignDocument::setBandHeight(int b, double height)
+{
+    if (b < 0 || b >= page().bands.size())
+        return;
+    const double fitted = fitBandHeight(b, height);
+    if (qFuzzyCompare(fitted, page().bands[b].height))
+        return;
+    begin();
+    band(b).height = fitted;
+    m_selection.clear();
+    m_selectedBand = b;
+    commit();
+}
+
 void DesignDocument::resizeSelection(double dw, double dh)
 {
     if (m_selection.isEmpty())
@@ -362,12 +480,7 @@ void DesignDocument::deleteSelection()
     if (m_selection.isEmpty())
         return;
     begin();
-    // Highest index first, so the other references stay right.
-    QVector<ObjectRef> refs = m_selection;
-    std::sort(refs.begin(), refs.end(), [](const ObjectRef& a, const ObjectRef& b) {
-        return a.band != b.band ? a.band > b.band : a.object > b.object;
-    });
-    for (const ObjectRef& r : refs)
+    for (const ObjectRef& r : highestFirst(m_selection))
         band(r.band).objects.removeAt(r.object);
     m_selection.clear();
     commit();
@@ -404,6 +517,7 @@ QVector<ObjectRef> DesignDocument::paste(const QString& clip, int b)
         // Pasted beside the original, so it can be seen.
         o.left += 2;
         o.top += 2;
+        o.name = uniqueName(objectKindName(o.kind));
         clampObject(b, o);
         band(b).objects.append(o);
         added.append({b, int(band(b).objects.size()) - 1});
@@ -483,6 +597,8 @@ void DesignDocument::step(QVector<State>& from, QVector<State>& to)
     m_tmpl = s.tmpl;
     m_selection = s.selection;
     m_page = qMin(m_page, int(m_tmpl.pages.size()) - 1);
+    if (!m_selection.isEmpty()) // the band panel must not show a band the selection left
+        m_selectedBand = m_selection.first().band;
     m_modified = true;
     dropInvalidSelection();
     emit changed();

@@ -39,7 +39,8 @@ public:
     QRectF objectRect(const ObjectRef& ref) const; // on the page, in mm
     const ReportObject* object(const ObjectRef& ref) const;
     // The object under a page point (topmost), else an invalid ref; the band under it too.
-    ObjectRef objectAt(const QPointF& mm) const;
+    // An object the point is inside wins; else one within slack mm (lines have no area).
+    ObjectRef objectAt(const QPointF& mm, double slack = 1) const;
     int bandAt(const QPointF& mm) const;
     QVector<ObjectRef> objectsIn(const QRectF& mm) const;
 
@@ -60,6 +61,14 @@ public:
     ObjectRef addText(int band, const QPointF& atInBand, const QString& text);
     void setObject(const ObjectRef& ref, const ReportObject& value);
     void moveSelection(double dx, double dy);
+    // A mouse drag of the selection: an object whose top lands on another band becomes that
+    // band's, at the same place on the page.
+    void dragSelection(double dx, double dy);
+    int dragTarget(const ObjectRef& ref, double dx, double dy) const; // band it would land on
+    // A band's lower edge dragged: snapped to the grid, never above its lowest object, so the
+    // objects keep their places in it.
+    void setBandHeight(int band, double height);
+    double fitBandHeight(int band, double height) const;
     void resizeSelection(double dw, double dh);
     void setObjectRect(const ObjectRef& ref, const QRectF& rectInBand, bool toGrid = true);
     void deleteSelection();
@@ -92,6 +101,10 @@ private:
     ReportBand& band(int index) { return m_tmpl.pages[m_page].bands[index]; }
     ReportObject* objectPtr(const ObjectRef& ref);
     void clampObject(int band, ReportObject& o) const;
+    double lowestObject(int band) const; // bottom of its lowest object, 0 when empty
+    // stem + the lowest number no band or object of the template uses yet, so the engine's
+    // messages ("Diagramm „chart2“ ...") name one object.
+    QString uniqueName(const QString& stem) const;
     void dropInvalidSelection();
 
     ReportTemplate m_tmpl;

@@ -41,6 +41,36 @@ bool bandKindFromName(const QString& name, ReportBandKind& kind)
     return false;
 }
 
+QString bandKindCaption(ReportBandKind kind)
+{
+    switch (kind) {
+    case ReportBandKind::ReportTitle:
+        return QStringLiteral("Reporttitel");
+    case ReportBandKind::PageHeader:
+        return QStringLiteral("Seitenkopf");
+    case ReportBandKind::MasterData:
+        return QStringLiteral("Daten");
+    case ReportBandKind::DetailData:
+        return QStringLiteral("Detaildaten");
+    case ReportBandKind::Child:
+        return QStringLiteral("Unterbereich");
+    case ReportBandKind::ReportSummary:
+        return QStringLiteral("Zusammenfassung");
+    case ReportBandKind::PageFooter:
+        return QStringLiteral("Seitenfuß");
+    }
+    return {};
+}
+
+const QVector<ReportBandKind>& allBandKinds()
+{
+    static const QVector<ReportBandKind> kinds{
+        ReportBandKind::PageHeader, ReportBandKind::ReportTitle, ReportBandKind::MasterData,
+        ReportBandKind::DetailData, ReportBandKind::Child,       ReportBandKind::ReportSummary,
+        ReportBandKind::PageFooter};
+    return kinds;
+}
+
 QString objectKindName(ReportObjectKind kind)
 {
     for (const auto& [k, n] : objectNames)

@@ -95,6 +95,9 @@ struct ReportTemplate {
 
 // Names used in the file and shown to the operator.
 QString bandKindName(ReportBandKind kind);
+QString bandKindCaption(ReportBandKind kind); // German, for the designer
+// Every band kind in the order the designer offers them.
+const QVector<ReportBandKind>& allBandKinds();
 bool bandKindFromName(const QString& name, ReportBandKind& kind);
 QString objectKindName(ReportObjectKind kind);
 bool objectKindFromName(const QString& name, ReportObjectKind& kind);

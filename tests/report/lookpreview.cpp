@@ -1,5 +1,7 @@
 // Shows a template over the sample order in the preview for a few seconds, to look at it under
-// Xvfb: lookpreview <template.fr3> [text to find | --design [band whose first object is selected]].
+// Xvfb: lookpreview <template.fr3> [text to find | --design [band whose first object is selected]
+// | --build]. --build opens the designer until it is closed, on an empty page when the file
+// does not exist yet, as "Report bearbeiten" does after "Anlegen ?".
 #include "qcpchartpainter.h"
 #include "reportdesigner.h"
 #include "reportengine.h"
@@ -9,6 +11,7 @@
 #include "vxlib_fr4.h"
 #include "vxlib_str.h"
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 int main(int argc, char** argv)
 {
@@ -20,6 +23,14 @@ int main(int argc, char** argv)
     TemplateXml::load(argv[1], t, error);
     ReportContext ctx;
     fillSampleContext(ctx, 12000, 2);
+    if (argc > 2 && QString(argv[2]) == "--build") {
+        fillSampleContext(TVxFr4::instance().context(), 12000, 2);
+        if (!QFile::exists(argv[1]))
+            t = TVxFr4::emptyTemplate();
+        ReportDesigner d(TVxFr4::instance(), t, argv[1]);
+        d.showMaximized();
+        return d.exec();
+    }
     if (argc > 2 && QString(argv[2]) == "--design") {
         fillSampleContext(TVxFr4::instance().context(), 12000, 2);
         ReportDesigner d(TVxFr4::instance(), t, argv[1]);

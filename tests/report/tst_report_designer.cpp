@@ -3,8 +3,12 @@
 #include "datatree.h"
 #include "designcanvas.h"
 #include "propertypanel.h"
+#include "reportdesigner.h"
 #include "reportengine.h"
 #include "templatexml.h"
+#include "vxlib_fr4.h"
+
+#include <QPlainTextEdit>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,14 +24,17 @@ private slots:
         DesignDocument doc;
         doc.setTemplate(ReportTemplate(), dir.filePath("Neu.fr3"));
         QVERIFY(!doc.isModified());
-        const int data = doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
-        const int title = doc.addBand(ReportBandKind::ReportTitle);
-        const int footer = doc.addBand(ReportBandKind::PageFooter);
-        // Title above data, footer last, whatever the order they were added in.
-        QCOMPARE(title, 0);
-        QCOMPARE(doc.page().bands[1].kind, ReportBandKind::MasterData);
-        QCOMPARE(footer, 2);
-        const ObjectRef text = doc.addObject(1, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
+        doc.addBand(ReportBandKind::ReportTitle);
+        doc.addBand(ReportBandKind::PageFooter);
+        const int header = doc.addBand(ReportBandKind::PageHeader);
+        // In the order the engine prints them, whatever the order they were added in.
+        QCOMPARE(header, 0);
+        QCOMPARE(doc.page().bands[1].kind, ReportBandKind::ReportTitle);
+        QCOMPARE(doc.page().bands[2].kind, ReportBandKind::MasterData);
+        QCOMPARE(doc.page().bands[3].kind, ReportBandKind::PageFooter);
+        QCOMPARE(doc.page().bands[0].name, QString("Seitenkopf1"));
+        const ObjectRef text = doc.addObject(2, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
         QCOMPARE(doc.object(text)->left, 10.0); // on the 1 mm grid
         QCOMPARE(doc.object(text)->fontFamily, QString("Arial"));
         ReportObject edited = *doc.object(text);
@@ -45,12 +52,11 @@ private slots:
             doc.undo();
             ++steps;
         }
-        QCOMPARE(steps, 7);
+        QCOMPARE(steps, 8);
         QVERIFY(doc.page().bands.isEmpty());
         while (doc.canRedo())
             doc.redo();
         QCOMPARE(TemplateXml::serialize(doc.tmpl()), final);
-        Q_UNUSED(data)
     }
 
     void nothingGetsLost()
@@ -74,6 +80,10 @@ private slots:
         const QString clip = doc.copySelection();
         QCOMPARE(doc.paste(clip, 0).size(), 2);
         QCOMPARE(doc.page().bands[0].objects.size(), 4);
+        QSet<QString> names; // the engine's messages name objects: pasted copies get own names
+        for (const ReportObject& o : doc.page().bands[0].objects)
+            names.insert(o.name);
+        QCOMPARE(names.size(), 4);
         QVERIFY(doc.paste("kein XML", 0).isEmpty());
         doc.removeBand(0);
         QVERIFY(doc.page().bands.isEmpty());
@@ -88,6 +98,105 @@ private slots:
         doc.removePage();
         QCOMPARE(doc.tmpl().pages.size(), 1);
         QCOMPARE(doc.page().bands[0].objects.size(), 4);
+    }
+
+    void bandHeightKeepsObjectsInPlace()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("h.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle); // 15 mm
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten");
+        const ObjectRef text = doc.addObject(0, ReportObjectKind::Text, QRectF(5, 8, 30, 5));
+        const ObjectRef row = doc.addObject(1, ReportObjectKind::Text, QRectF(0, 1, 30, 4));
+        const QRectF rowBefore = doc.objectRect(row);
+        doc.setBandHeight(0, 30.4); // snapped to the grid
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        QCOMPARE(doc.objectRect(row), rowBefore.translated(0, 15));
+        // Never above its lowest object; an empty band keeps a height to grab it by.
+        doc.setBandHeight(0, 4);
+        QCOMPARE(doc.page().bands[0].height, 13.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        ReportBand typed = doc.page().bands[0]; // typed in the band's panel: the same rule
+        typed.height = 3.5;
+        doc.setBand(0, typed);
+        QCOMPARE(doc.page().bands[0].height, 13.0);
+        QCOMPARE(doc.object(text)->top, 8.0);
+        doc.undo();
+        doc.select({row});
+        doc.deleteSelection();
+        doc.setBandHeight(1, -5);
+        QCOMPARE(doc.page().bands[1].height, 2.0);
+        doc.undo();
+        doc.undo();
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 15.0);
+        doc.redo();
+        QCOMPARE(doc.page().bands[0].height, 30.0);
+    }
+
+    void draggingAcrossBands()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("d.fr3"));
+        doc.addBand(ReportBandKind::PageHeader);    // 10..25 mm on the page
+        doc.addBand(ReportBandKind::ReportSummary); // 25..40 mm
+        // c comes first, so a, which stays, moves up a place when c leaves.
+        const ObjectRef c = doc.addObject(0, ReportObjectKind::Rect, QRectF(60, 9, 20, 5));
+        const ObjectRef a = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 2, 20, 5));
+        doc.addObject(0, ReportObjectKind::Text, QRectF(30, 2, 20, 5));
+        const ObjectRef stay = doc.addObject(1, ReportObjectKind::Text, QRectF(0, 0, 20, 5));
+        const QByteArray before = TemplateXml::serialize(doc.tmpl());
+        const QRectF aOnPage = doc.objectRect(a), cOnPage = doc.objectRect(c);
+
+        // a and c are dragged down 8 mm: c's top lands on the summary, a's stays in the header.
+        doc.select({c, a});
+        QCOMPARE(doc.dragTarget(c, 5, 8), 1);
+        QCOMPARE(doc.dragTarget(a, 5, 8), 0);
+        doc.dragSelection(5, 8);
+        QCOMPARE(doc.page().bands[0].objects.size(), 2);
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+        // The selection follows both, in its order; b, not dragged, is untouched.
+        QCOMPARE(doc.selection().size(), 2);
+        const ObjectRef cNow = doc.selection()[0], aNow = doc.selection()[1];
+        QCOMPARE(cNow, (ObjectRef{1, 1}));
+        QCOMPARE(doc.object(cNow)->kind, ReportObjectKind::Rect);
+        QCOMPARE(doc.objectRect(cNow), cOnPage.translated(5, 8)); // same place on the page
+        QCOMPARE(doc.object(cNow)->top, 2.0);
+        QCOMPARE(aNow, (ObjectRef{0, 0}));
+        QCOMPARE(doc.objectRect(aNow), aOnPage.translated(5, 8));
+        QCOMPARE(doc.object({0, 1})->left, 30.0);
+        QCOMPARE(doc.object(stay)->top, 0.0);
+
+        // Up past the first band: it stays on its band, at the top.
+        doc.select({cNow});
+        doc.dragSelection(0, -100);
+        QCOMPARE(doc.selection()[0].band, 1);
+        QCOMPARE(doc.object(doc.selection()[0])->top, 0.0);
+        doc.undo();
+        doc.undo();
+        QCOMPARE(TemplateXml::serialize(doc.tmpl()), before);
+        doc.redo();
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+    }
+
+    void hitTestingPrefersTheObjectUnderThePoint()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("hit.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle); // from 10 mm on the page
+        const ObjectRef label = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 31, 5));
+        const ObjectRef field = doc.addObject(0, ReportObjectKind::Text, QRectF(31, 0, 40, 5));
+        const ObjectRef line = doc.addObject(0, ReportObjectKind::Line, QRectF(0, 8, 100, 0));
+        // Inside the label, within the field's slack: the label.
+        QCOMPARE(doc.objectAt({10 + 30.2, 12}, 1), label);
+        QCOMPARE(doc.objectAt({10 + 31.2, 12}, 1), field);
+        // A line is hit within the slack the canvas gives for its zoom.
+        QCOMPARE(doc.objectAt({50, 18 + 0.8}, 1), line);
+        QVERIFY(!doc.objectAt({50, 18 + 1.5}, 1).valid());
+        QCOMPARE(doc.objectAt({50, 18 + 1.5}, 2), line);
     }
 
     void savedTemplateReloadsAndRendersAtTheSamePlaces()
@@ -179,6 +288,76 @@ private slots:
         QVERIFY(doc.page().bands[0].objects.isEmpty());
         doc.undo();
         QCOMPARE(doc.page().bands[0].objects.size(), 2);
+    }
+
+    void canvasDragsBandEdgeAndObjectsAcrossBands()
+    {
+        DesignDocument doc;
+        doc.setTemplate(ReportTemplate(), dir.filePath("e.fr3"));
+        doc.addBand(ReportBandKind::ReportTitle);                  // 10..25 mm on the page
+        doc.addBand(ReportBandKind::MasterData, "PrintMessdaten"); // 25..31 mm
+        const ObjectRef title = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 40, 5));
+        doc.addObject(1, ReportObjectKind::Text, QRectF(50, 1, 30, 4));
+        doc.select({});
+        DesignCanvas canvas(doc);
+        canvas.setZoom(1.5);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        auto px = [&](double x, double y) { return canvas.toPx({x, y}).toPoint(); };
+
+        // The title's lower edge, grabbed beside its objects, pulled down 10 mm.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, px(100, 25));
+        QTest::mouseMove(&canvas, px(100, 30));
+        QTest::mouseMove(&canvas, px(100, 35.2));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, px(100, 35.2));
+        QCOMPARE(doc.page().bands[0].height, 25.0);
+        QCOMPARE(doc.object(title)->top, 0.0);
+        QCOMPARE(doc.bandTop(1), 35.0);
+        QCOMPARE(doc.object({1, 0})->top, 1.0); // the data row moved down with its band
+        QCOMPARE(doc.selectedBand(), 0);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].height, 15.0);
+
+        // The title text dragged by its middle down onto the data band.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, px(20, 12));
+        QTest::mouseMove(&canvas, px(20, 20));
+        QTest::mouseMove(&canvas, px(22, 28));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, px(22, 28));
+        QVERIFY(doc.page().bands[0].objects.isEmpty());
+        QCOMPARE(doc.page().bands[1].objects.size(), 2);
+        const ReportObject& moved = doc.page().bands[1].objects[1];
+        QVERIFY(qAbs(moved.left - 2) <= 0.5 && qAbs(moved.top - 1) <= 0.5);
+        doc.undo();
+        QCOMPARE(doc.page().bands[0].objects.size(), 1);
+    }
+
+    void typedTextIsSavedWithoutApplyButton()
+    {
+        // An operator types into the text field and saves at once (Ctrl+S): the text must be
+        // in the file, not only in the field.
+        const QString path = dir.filePath("getippt.fr3");
+        ReportDesigner designer(TVxFr4::instance(), TVxFr4::emptyTemplate(), path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignDocument& doc = designer.document();
+        doc.addBand(ReportBandKind::ReportTitle);
+        const ObjectRef ref = doc.addObject(0, ReportObjectKind::Text, QRectF(0, 0, 40, 5));
+        QPlainTextEdit* text = nullptr;
+        QTRY_VERIFY((text = designer.findChild<QPlainTextEdit*>()));
+        text->setFocus();
+        QTest::keyClicks(text, "Wert [KELMEVAL.IMax]");
+        QCOMPARE(doc.object(ref)->text, QString()); // still being typed
+        QVERIFY(designer.save());
+        QCOMPARE(doc.object(ref)->text, QString("Wert [KELMEVAL.IMax]"));
+        ReportTemplate back;
+        QString error;
+        QVERIFY2(TemplateXml::load(path, back, error), qPrintable(error));
+        QCOMPARE(back.pages[0].bands[0].objects[0].text, QString("Wert [KELMEVAL.IMax]"));
+        // Leaving a field unchanged adds no undo step.
+        QTRY_VERIFY((text = designer.findChild<QPlainTextEdit*>()));
+        text->setFocus();
+        text->clearFocus();
+        QVERIFY(!doc.isModified());
     }
 
     void dataTreeDragsExpressions()

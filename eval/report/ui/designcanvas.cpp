@@ -5,20 +5,13 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 
 namespace
 {
 QString bandCaption(const ReportBand& b)
 {
-    static const QHash<ReportBandKind, QString> names{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")}};
-    QString text = names.value(b.kind);
+    QString text = bandKindCaption(b.kind);
     if (!b.dataset.isEmpty())
         text += QStringLiteral(": ") + b.dataset;
     return text;
@@ -159,37 +152,84 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.drawRect(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())));
     paintRulers(p, content);
 
+    // Bands that dragged objects would land on, to show where they go.
+    QSet<int> targets;
+    if (m_mode == Mode::Move) {
+        const QPointF d = m_currentMm - m_pressMm;
+        for (const ObjectRef& r : m_doc.selection())
+            if (const int t = m_doc.dragTarget(r, d.x(), d.y()); t != r.band)
+                targets.insert(t);
+    }
+    // Bands first, then their edges and captions, then the objects and the selection over
+    // all of them: a later band's background must not hide an earlier band's edge or objects.
+    auto bandRect = [&](int b) {
+        const double top = m_doc.bandTop(b) + shownShift(b);
+        return QRectF(toPx({content.left(), top}), toPx({content.right(), top + shownHeight(b)}));
+    };
+    for (int b = 0; b < page.bands.size(); ++b)
+        p.fillRect(bandRect(b), targets.contains(b) ? QColor(210, 240, 210)
+                                : b == m_doc.selectedBand() && m_doc.selection().isEmpty()
+                                    ? QColor(225, 235, 255)
+                                : b % 2 ? QColor(243, 244, 250)
+                                        : QColor(249, 249, 252));
+    p.setFont(QFont(QStringLiteral("Arial"), 7));
+    for (int b = 0; b < page.bands.size(); ++b) {
+        const QRectF r = bandRect(b);
+        const bool dragged = m_mode == Mode::BandHeight && b == m_band;
+        p.setPen(dragged ? QPen(QColor(0, 90, 220), 2) : QPen(QColor(120, 120, 170)));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        QString caption = bandCaption(page.bands[b]);
+        if (dragged)
+            caption +=
+                QStringLiteral("  –  Höhe %1 mm").arg(QLocale().toString(shownHeight(b), 'f', 1));
+        // At the left, where it is in view whatever the page width and scroll position.
+        p.setPen(dragged ? QColor(0, 90, 220) : QColor(140, 140, 180));
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignBottom, caption);
+    }
+    QVector<QRectF> selected;
+    // Objects being dragged are drawn last, over whatever they pass across.
+    QVector<std::pair<const ReportObject*, QRectF>> dragged;
     for (int b = 0; b < page.bands.size(); ++b) {
         const ReportBand& band = page.bands[b];
-        const QRectF r(toPx({content.left(), m_doc.bandTop(b)}),
-                       toPx({content.right(), m_doc.bandTop(b) + band.height}));
-        p.fillRect(r, b == m_doc.selectedBand() && m_doc.selection().isEmpty()
-                          ? QColor(225, 235, 255)
-                          : QColor(248, 248, 252));
-        p.setPen(QColor(120, 120, 170));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.setFont(QFont(QStringLiteral("Arial"), 7));
-        p.setPen(QColor(140, 140, 180));
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, bandCaption(band));
         for (int i = 0; i < band.objects.size(); ++i) {
-            QRectF orect(toPx(m_doc.objectRect({b, i}).topLeft()),
-                         toPx(m_doc.objectRect({b, i}).bottomRight()));
-            const bool selected = m_doc.selection().contains(ObjectRef{b, i});
-            if (selected && m_mode == Mode::Move)
+            const QRectF mm = m_doc.objectRect({b, i}).translated(0, shownShift(b));
+            QRectF orect(toPx(mm.topLeft()), toPx(mm.bottomRight()));
+            const bool isSelected = m_doc.selection().contains(ObjectRef{b, i});
+            if (isSelected && m_mode == Mode::Move)
                 orect.translate(toPx(m_currentMm - m_pressMm));
-            if (selected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
+            if (isSelected && m_mode == Mode::Resize && m_resized == ObjectRef{b, i})
                 orect.setBottomRight(orect.bottomRight() + toPx(m_currentMm - m_pressMm));
+            if (isSelected)
+                selected.append(orect);
+            if (isSelected && m_mode == Mode::Move) {
+                dragged.append({&band.objects[i], orect});
+                continue;
+            }
             p.save();
             paintObject(p, band.objects[i], orect);
             p.restore();
-            if (selected) {
-                p.setPen(QPen(QColor(0, 90, 220), 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(orect.adjusted(-1, -1, 1, 1));
-                p.setBrush(QColor(0, 90, 220));
-                p.drawRect(QRectF(orect.bottomRight() - QPointF(4, 4), QSizeF(8, 8)));
-            }
         }
+    }
+    for (const auto& [o, orect] : dragged) {
+        p.save();
+        paintObject(p, *o, orect);
+        p.restore();
+    }
+    for (const QRectF& orect : selected) {
+        p.setPen(QPen(QColor(0, 90, 220), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(orect.adjusted(-1, -1, 1, 1));
+        p.setBrush(QColor(0, 90, 220));
+        p.drawRect(QRectF(orect.bottomRight() - QPointF(4, 4), QSizeF(8, 8)));
+    }
+    if (page.bands.isEmpty()) {
+        // A new report: say how to begin instead of showing a blank page.
+        p.setPen(QColor(110, 110, 150));
+        p.setFont(QFont(QStringLiteral("Arial"), 11));
+        p.drawText(QRectF(toPx(content.topLeft()), toPx(content.bottomRight())),
+                   Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Die Seite hat noch keine Bereiche.\nÜber „Bereich +“ einen "
+                                  "Bereich anlegen, dann Objekte darauf setzen."));
     }
     if (m_mode == Mode::Rubber || m_mode == Mode::Create) {
         p.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
@@ -229,6 +269,55 @@ void DesignCanvas::paintRulers(QPainter& p, const QRectF& content)
     p.restore();
 }
 
+double DesignCanvas::hitSlack() const
+{
+    // Thin lines stay easy to hit when zoomed out: a few pixels, at least 1 mm.
+    return qMax(1.0, 4 / pxPerMm());
+}
+
+double DesignCanvas::shownHeight(int band) const
+{
+    const double height = m_doc.page().bands[band].height;
+    if (m_mode != Mode::BandHeight || band != m_band)
+        return height;
+    return m_doc.fitBandHeight(band, height + m_currentMm.y() - m_pressMm.y());
+}
+
+double DesignCanvas::shownShift(int band) const
+{
+    if (m_mode != Mode::BandHeight || band <= m_band)
+        return 0;
+    return shownHeight(m_band) - m_doc.page().bands[m_band].height;
+}
+
+int DesignCanvas::bandEdgeAt(const QPointF& px) const
+{
+    const QPointF mm = toMm(px);
+    const ReportPageDef& page = m_doc.page();
+    if (mm.x() < page.marginLeft || mm.x() > page.width() - page.marginRight)
+        return -1;
+    // A few pixels either side of the line, whatever the zoom: objects touching the edge
+    // keep the rest of their area, and the cursor shows which one a press takes.
+    for (int b = int(page.bands.size()) - 1; b >= 0; --b) {
+        const double edge = toPx({0, m_doc.bandTop(b) + page.bands[b].height}).y();
+        if (qAbs(px.y() - edge) <= 3)
+            return b;
+    }
+    return -1;
+}
+
+Qt::CursorShape DesignCanvas::cursorAt(const QPointF& px) const
+{
+    if (m_tool)
+        return Qt::CrossCursor;
+    for (const ObjectRef& r : m_doc.selection())
+        if (handleRect(r).contains(px))
+            return Qt::SizeFDiagCursor;
+    if (bandEdgeAt(px) >= 0)
+        return Qt::SizeVerCursor;
+    return m_doc.objectAt(toMm(px), hitSlack()).valid() ? Qt::SizeAllCursor : Qt::ArrowCursor;
+}
+
 void DesignCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -245,7 +334,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
             m_resized = r;
             return;
         }
-    const ObjectRef hit = m_doc.objectAt(m_pressMm);
+    if (const int band = bandEdgeAt(event->position()); band >= 0) {
+        m_mode = Mode::BandHeight;
+        m_band = band;
+        m_doc.selectBand(band);
+        return;
+    }
+    const ObjectRef hit = m_doc.objectAt(m_pressMm, hitSlack());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (hit.valid()) {
         if (shift)
@@ -262,8 +357,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_mode == Mode::None)
+    if (m_mode == Mode::None) {
+        setCursor(cursorAt(event->position()));
         return;
+    }
     m_currentMm = toMm(event->position());
     update();
 }
@@ -279,7 +376,11 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
     switch (mode) {
     case Mode::Move:
         if (delta.manhattanLength() > 0.2)
-            m_doc.moveSelection(delta.x(), delta.y());
+            m_doc.dragSelection(delta.x(), delta.y());
+        break;
+    case Mode::BandHeight:
+        if (m_band < m_doc.page().bands.size())
+            m_doc.setBandHeight(m_band, m_doc.page().bands[m_band].height + delta.y());
         break;
     case Mode::Resize:
         if (const ReportObject* o = m_doc.object(m_resized))
@@ -295,7 +396,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     case Mode::Create: {
-        const int band = m_doc.bandAt(m_pressMm);
+        // A drag begun just outside a band (in the margin, say) goes to where it ends.
+        int band = m_doc.bandAt(m_pressMm);
+        if (band < 0)
+            band = m_doc.bandAt(m_currentMm);
         if (band >= 0 && m_tool) {
             const double left = m_doc.page().marginLeft;
             const double top = m_doc.bandTop(band);
@@ -309,7 +413,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
                 else
                     r.setWidth(0);
             }
-            m_doc.addObject(band, *m_tool, r);
+            const ObjectRef made = m_doc.addObject(band, *m_tool, r);
+            // A new text wants its text next: straight into the text field.
+            if (*m_tool == ReportObjectKind::Text)
+                emit editRequested(made);
         }
         setTool(std::nullopt);
         emit toolUsed();
@@ -323,7 +430,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const ObjectRef hit = m_doc.objectAt(toMm(event->position()));
+    const ObjectRef hit = m_doc.objectAt(toMm(event->position()), hitSlack());
     if (hit.valid())
         emit editRequested(hit);
 }

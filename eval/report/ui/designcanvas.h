@@ -1,7 +1,8 @@
 #pragma once
 // The designer's page at true scale: bands stacked from the top margin, objects on them,
 // a snapping grid; select by click, Shift-click and rubber band, move and resize with the
-// mouse or the arrow keys, draw new objects with the current tool, drop data fields.
+// mouse or the arrow keys, drag objects onto other bands, drag a band's lower edge to change
+// its height, draw new objects with the current tool, drop data fields.
 #include "designdocument.h"
 
 #include <QWidget>
@@ -44,10 +45,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Mode { None, Move, Resize, Rubber, Create };
+    enum class Mode { None, Move, Resize, Rubber, Create, BandHeight };
     void paintObject(QPainter& p, const ReportObject& o, const QRectF& r);
     void paintRulers(QPainter& p, const QRectF& content);
     QRectF handleRect(const ObjectRef& ref) const; // the resize handle, in px
+    int bandEdgeAt(const QPointF& px) const;       // band whose lower edge is there, else -1
+    Qt::CursorShape cursorAt(const QPointF& px) const;
+    double hitSlack() const; // mm around an object that still hits it
+    // While a band edge is dragged: its height as it would be, and how far the bands below
+    // it move with it (mm).
+    double shownHeight(int band) const;
+    double shownShift(int band) const;
 
     DesignDocument& m_doc;
     double m_zoom = 1;
@@ -55,4 +63,5 @@ private:
     Mode m_mode = Mode::None;
     QPointF m_pressMm, m_currentMm;
     ObjectRef m_resized;
+    int m_band = -1; // the band whose edge is dragged
 };

@@ -1,6 +1,7 @@
 #include "propertypanel.h"
 
 #include "reportexpression.h"
+#include "templatexml.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -14,9 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -31,18 +34,6 @@ QDoubleSpinBox* mmBox(double value, double max = 2000)
     return box;
 }
 
-const QList<std::pair<ReportBandKind, QString>>& bandKinds()
-{
-    static const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
-    return kinds;
-}
 } // namespace
 
 PropertyPanel::PropertyPanel(DesignDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
@@ -53,10 +44,55 @@ PropertyPanel::PropertyPanel(DesignDocument& doc, QWidget* parent) : QWidget(par
     m_scroll->setWidgetResizable(true);
     layout->addWidget(m_scroll);
     // Rebuilt after the event that changed the document has finished with the old editors.
-    auto later = [this] { QTimer::singleShot(0, this, &PropertyPanel::rebuild); };
+    m_rebuildTimer = new QTimer(this);
+    m_rebuildTimer->setSingleShot(true);
+    m_rebuildTimer->setInterval(0);
+    connect(m_rebuildTimer, &QTimer::timeout, this, &PropertyPanel::rebuild);
+    auto later = [this] { m_rebuildTimer->start(); };
     connect(&doc, &DesignDocument::selectionChanged, this, later);
     connect(&doc, &DesignDocument::changed, this, later);
     rebuild();
+}
+
+void PropertyPanel::keepForm(bool shownAsStored)
+{
+    m_keepForm = shownAsStored;
+}
+
+namespace
+{
+void showColour(QTableWidgetItem* item, const QColor& c)
+{
+    item->setText(c.name());
+    item->setBackground(c);
+    item->setForeground(c.lightness() < 128 ? Qt::white : Qt::black);
+}
+
+QByteArray objectXml(const ReportObject& o)
+{
+    ReportTemplate t;
+    t.pages[0].bands.append(ReportBand());
+    t.pages[0].bands[0].objects.append(o);
+    return TemplateXml::serialize(t);
+}
+} // namespace
+
+void PropertyPanel::applyObject(const ObjectRef& ref, const ReportObject& v)
+{
+    // Leaving a field unchanged is no edit: no undo step, no unsaved-changes question.
+    if (!m_doc.object(ref) || objectXml(*m_doc.object(ref)) == objectXml(v))
+        return;
+    m_doc.setObject(ref, v);
+    const ReportObject* now = m_doc.object(ref);
+    keepForm(now && now->left == v.left && now->top == v.top && now->width == v.width &&
+             now->height == v.height);
+}
+
+bool PropertyPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::FocusOut && m_applyText)
+        m_applyText();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PropertyPanel::checkExpressions(const QString& text)
@@ -72,8 +108,18 @@ QString PropertyPanel::checkExpressions(const QString& text)
     return {};
 }
 
+void PropertyPanel::flushRebuild()
+{
+    // The form of the object just selected, not the one it replaces.
+    if (m_rebuildTimer->isActive()) {
+        m_rebuildTimer->stop();
+        rebuild();
+    }
+}
+
 bool PropertyPanel::insertIntoText(const QString& expression)
 {
+    flushRebuild();
     if (!m_text)
         return false;
     m_text->insertPlainText(expression);
@@ -83,6 +129,7 @@ bool PropertyPanel::insertIntoText(const QString& expression)
 
 void PropertyPanel::focusText()
 {
+    flushRebuild();
     if (m_text)
         m_text->setFocus();
 }
@@ -91,7 +138,17 @@ void PropertyPanel::rebuild()
 {
     if (m_rebuilding)
         return;
+    const bool sameTarget = m_doc.selection() == m_shownSelection &&
+                            m_doc.selectedBand() == m_shownBand && m_doc.pageIndex() == m_shownPage;
+    if (std::exchange(m_keepForm, false) && sameTarget)
+        return;
+    m_shownSelection = m_doc.selection();
+    m_shownBand = m_doc.selectedBand();
+    m_shownPage = m_doc.pageIndex();
     m_rebuilding = true;
+    if (m_text)
+        m_text->removeEventFilter(this);
+    m_applyText = nullptr;
     m_text = nullptr;
     m_check = nullptr;
     auto* content = new QWidget;
@@ -133,6 +190,8 @@ void PropertyPanel::buildPage(QFormLayout* form)
         v.marginRight = right->value();
         v.marginBottom = bottom->value();
         m_doc.setPage(v);
+        keepForm(m_doc.page().paperWidth == v.paperWidth &&
+                 m_doc.page().paperHeight == v.paperHeight);
     };
     for (QDoubleSpinBox* b : {width, height, left, top, right, bottom})
         connect(b, &QDoubleSpinBox::valueChanged, this, apply);
@@ -144,8 +203,8 @@ void PropertyPanel::buildBand(QFormLayout* form, int index)
     const ReportBand b = m_doc.page().bands[index];
     form->addRow(new QLabel(QStringLiteral("<b>Bereich</b>")));
     auto* kind = new QComboBox;
-    for (const auto& [k, name] : bandKinds()) {
-        kind->addItem(name, int(k));
+    for (const ReportBandKind k : allBandKinds()) {
+        kind->addItem(bandKindCaption(k), int(k));
         if (k == b.kind)
             kind->setCurrentIndex(kind->count() - 1);
     }
@@ -165,6 +224,7 @@ void PropertyPanel::buildBand(QFormLayout* form, int index)
         v.height = height->value();
         v.dataset = dataset->text().trimmed();
         m_doc.setBand(index, v);
+        keepForm(m_doc.page().bands.value(index).height == v.height);
     };
     connect(kind, &QComboBox::activated, this, apply);
     connect(name, &QLineEdit::editingFinished, this, apply);
@@ -190,8 +250,14 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     form->addRow(QStringLiteral("Breite"), width);
     form->addRow(QStringLiteral("Höhe"), height);
     auto geometry = [=] {
-        m_doc.setObjectRect(
-            ref, QRectF(left->value(), top->value(), width->value(), height->value()), false);
+        if (!m_doc.object(ref))
+            return; // gone meanwhile (undo, delete): nothing to apply
+        ReportObject v = *m_doc.object(ref);
+        v.left = left->value();
+        v.top = top->value();
+        v.width = width->value();
+        v.height = height->value();
+        applyObject(ref, v);
     };
     for (QDoubleSpinBox* b : {left, top, width, height})
         connect(b, &QDoubleSpinBox::valueChanged, this, geometry);
@@ -226,7 +292,7 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
             if (c->isChecked())
                 v.frameLines |= c->property("bit").toInt();
         v.frameWidth = frameWidth->value();
-        m_doc.setObject(ref, v);
+        applyObject(ref, v);
     };
     for (QCheckBox* c : sides)
         connect(c, &QCheckBox::toggled, this, applyFrame);
@@ -241,7 +307,7 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
                 QColorDialog::getColor(v.*member, this, label, QColorDialog::ShowAlphaChannel);
             if (c.isValid()) {
                 v.*member = c;
-                m_doc.setObject(ref, v);
+                applyObject(ref, v);
             }
         });
         return b;
@@ -307,12 +373,23 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
     connect(m_text, &QPlainTextEdit::textChanged, this, check);
     check();
     QPlainTextEdit* text = m_text;
-    connect(applyText, &QPushButton::clicked, this, [=] {
-        if (!m_doc.object(ref))
-            return; // gone meanwhile (undo, delete): nothing to apply
+    m_applyText = [=] {
+        if (!m_doc.object(ref) || m_doc.object(ref)->text == text->toPlainText())
+            return; // gone meanwhile (undo, delete) or unchanged: nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.text = text->toPlainText();
-        m_doc.setObject(ref, v);
+        applyObject(ref, v);
+    };
+    m_text->installEventFilter(this);
+    connect(applyText, &QPushButton::clicked, this, [this] { m_applyText(); });
+    // The page shows the text soon after a pause in typing, not only when the field is left.
+    auto* pause = new QTimer(m_text);
+    pause->setSingleShot(true);
+    pause->setInterval(800);
+    connect(m_text, &QPlainTextEdit::textChanged, pause, qOverload<>(&QTimer::start));
+    connect(pause, &QTimer::timeout, this, [this] {
+        if (m_applyText)
+            m_applyText();
     });
 
     auto* font = new QFontComboBox;
@@ -371,7 +448,7 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
         v.wordWrap = wrap->isChecked();
         v.stretch = stretch->isChecked();
         v.format = format->text();
-        m_doc.setObject(ref, v);
+        applyObject(ref, v);
     };
     // Only a font the operator picks is written: the box shows a substitute where the
     // template's font (Arial) is not installed, and that must not replace it.
@@ -380,7 +457,7 @@ void PropertyPanel::buildObject(QFormLayout* form, const ObjectRef& ref)
             return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
         v.fontFamily = font->currentFont().family();
-        m_doc.setObject(ref, v);
+        applyObject(ref, v);
     });
     connect(size, &QDoubleSpinBox::valueChanged, this, apply);
     for (QCheckBox* c : {bold, italic, underline, wrap, stretch})
@@ -417,7 +494,10 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
         grid->setCheckState(defs[r]->grid ? Qt::Checked : Qt::Unchecked);
         axes->setItem(r, 4, grid);
     }
-    axes->setMinimumHeight(120);
+    // Three rows: no empty space below them that pushes the series out of view.
+    axes->setFixedHeight(axes->horizontalHeader()->sizeHint().height() +
+                         3 * axes->verticalHeader()->defaultSectionSize() +
+                         axes->horizontalScrollBar()->sizeHint().height() + 2 * axes->frameWidth());
     form->addRow(QStringLiteral("Achsen"), axes);
     // One row per series: title, X and Y fields (or expressions naming them), visibility, colour,
     // axis.
@@ -430,7 +510,12 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
         series->setItem(r, 1, new QTableWidgetItem(s.xExpr));
         series->setItem(r, 2, new QTableWidgetItem(s.yExpr));
         series->setItem(r, 3, new QTableWidgetItem(s.visibleExpr));
-        series->setItem(r, 4, new QTableWidgetItem(s.color.name()));
+        // Picked with the colour dialog (double-click), shown in its colour.
+        auto* colour = new QTableWidgetItem;
+        showColour(colour, s.color);
+        colour->setFlags(colour->flags() & ~Qt::ItemIsEditable);
+        colour->setToolTip(QStringLiteral("Doppelklick: Farbe wählen"));
+        series->setItem(r, 4, colour);
         auto* right = new QTableWidgetItem;
         right->setCheckState(s.rightAxis ? Qt::Checked : Qt::Unchecked);
         series->setItem(r, 5, right);
@@ -449,16 +534,7 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
     row->addWidget(remove);
     row->addWidget(apply);
     form->addRow(QString(), buttons);
-    connect(add, &QPushButton::clicked, this, [=] {
-        series->insertRow(series->rowCount());
-        fillRow(series->rowCount() - 1, {QStringLiteral("Reihe"), QStringLiteral("ZEIT_STD"),
-                                         QString(), QString(), Qt::blue});
-    });
-    connect(remove, &QPushButton::clicked, this, [=] {
-        if (series->currentRow() >= 0)
-            series->removeRow(series->currentRow());
-    });
-    connect(apply, &QPushButton::clicked, this, [=] {
+    auto applyChart = [=] {
         if (!m_doc.object(ref))
             return; // gone meanwhile (undo, delete): nothing to apply
         ReportObject v = *m_doc.object(ref);
@@ -489,6 +565,41 @@ void PropertyPanel::buildChart(QFormLayout* form, const ObjectRef& ref)
             s.rightAxis = series->item(r, 5) && series->item(r, 5)->checkState() == Qt::Checked;
             d.series.append(s);
         }
-        m_doc.setObject(ref, v);
+        applyObject(ref, v);
+    };
+    // Every edit goes in as soon as it is made; the button stays for those used to it.
+    connect(apply, &QPushButton::clicked, this, applyChart);
+    connect(dataset, &QLineEdit::editingFinished, this, applyChart);
+    connect(title, &QLineEdit::editingFinished, this, applyChart);
+    connect(legend, &QCheckBox::toggled, this, applyChart);
+    connect(axes, &QTableWidget::itemChanged, this, applyChart);
+    connect(series, &QTableWidget::itemChanged, this, applyChart);
+    connect(series, &QTableWidget::cellDoubleClicked, this, [=](int r, int column) {
+        if (column != 4 || !series->item(r, 4))
+            return;
+        const QColor c = QColorDialog::getColor(QColor::fromString(series->item(r, 4)->text()),
+                                                this, QStringLiteral("Farbe der Reihe"));
+        if (!c.isValid())
+            return;
+        {
+            const QSignalBlocker block(series);
+            showColour(series->item(r, 4), c);
+        }
+        applyChart();
+    });
+    connect(add, &QPushButton::clicked, this, [=] {
+        {
+            const QSignalBlocker block(series);
+            series->insertRow(series->rowCount());
+            fillRow(series->rowCount() - 1, {QStringLiteral("Reihe"), QStringLiteral("ZEIT_STD"),
+                                             QString(), QString(), Qt::blue});
+        }
+        applyChart();
+    });
+    connect(remove, &QPushButton::clicked, this, [=] {
+        if (series->currentRow() < 0)
+            return;
+        series->removeRow(series->currentRow());
+        applyChart();
     });
 }

@@ -5,8 +5,10 @@
 #include "propertypanel.h"
 #include "reportpreview.h"
 #include "vxlib_fr4.h"
+#include "vxlib_notify.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,10 +20,12 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,15 +52,20 @@ ReportDesigner::ReportDesigner(TVxFr4& wrapper, const ReportTemplate& tmpl, cons
     QSettings s(wrapper.settingsFile(), QSettings::IniFormat);
     s.beginGroup(Group);
     restoreGeometry(s.value("Geometry").toByteArray());
-    m_canvas->setZoom(s.value("Zoom", 1.0).toDouble());
+    if (s.contains("Zoom"))
+        m_canvas->setZoom(s.value("Zoom").toDouble());
+    else // first time: the whole page width in view, once the window has its size
+        QTimer::singleShot(0, this, &ReportDesigner::fitPageWidth);
     m_doc.setGrid(s.value("Raster", 1.0).toDouble());
+    m_gridAction->setChecked(m_doc.grid() > 0);
 }
 
 void ReportDesigner::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(this);
+    // Two rows, so nothing hides behind the overflow arrow on a 1280-pixel screen.
+    QToolBar* bar = new QToolBar(this);
     layout->addWidget(bar);
     auto action = [&](const QString& text, auto slot, const QKeySequence& key = {}) {
         QAction* a = bar->addAction(text, this, slot);
@@ -102,17 +111,13 @@ void ReportDesigner::build()
     tool(QStringLiteral("Diagramm"), ReportObjectKind::Chart);
     bar->addSeparator();
 
+    bar = new QToolBar(this);
+    layout->addWidget(bar);
     auto* bands = new QMenu(this);
-    const QList<std::pair<ReportBandKind, QString>> kinds{
-        {ReportBandKind::ReportTitle, QStringLiteral("Reporttitel")},
-        {ReportBandKind::PageHeader, QStringLiteral("Seitenkopf")},
-        {ReportBandKind::MasterData, QStringLiteral("Daten (PrintMessdaten)")},
-        {ReportBandKind::DetailData, QStringLiteral("Detaildaten")},
-        {ReportBandKind::Child, QStringLiteral("Unterbereich")},
-        {ReportBandKind::ReportSummary, QStringLiteral("Zusammenfassung")},
-        {ReportBandKind::PageFooter, QStringLiteral("Seitenfuß")}};
-    for (const auto& [kind, name] : kinds) {
-        const ReportBandKind k = kind;
+    for (const ReportBandKind k : allBandKinds()) {
+        const QString name = k == ReportBandKind::MasterData
+                                 ? bandKindCaption(k) + QStringLiteral(" (PrintMessdaten)")
+                                 : bandKindCaption(k);
         bands->addAction(name, this, [this, k] {
             m_doc.addBand(k, k == ReportBandKind::MasterData ? QStringLiteral("PrintMessdaten")
                                                              : QString());
@@ -129,10 +134,9 @@ void ReportDesigner::build()
             return;
         const int objects = int(m_doc.page().bands[band].objects.size());
         if (objects > 0 &&
-            QMessageBox::question(
-                this, QStringLiteral("Bereich entfernen"),
-                QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?")
-                    .arg(objects)) != QMessageBox::Yes)
+            !AskNoYes(QStringLiteral("Der Bereich enthält %1 Objekt(e). Trotzdem entfernen?")
+                          .arg(objects),
+                      QStringLiteral("Bereich entfernen")))
             return;
         m_doc.removeBand(band);
     });
@@ -179,9 +183,9 @@ void ReportDesigner::build()
     action(QStringLiteral("Seite +"), [this] { m_doc.addPage(); });
     action(QStringLiteral("Seite −"), [this] {
         if (m_doc.tmpl().pages.size() > 1 &&
-            QMessageBox::question(this, QStringLiteral("Seite entfernen"),
-                                  QStringLiteral("Seite %1 mit allen Bereichen entfernen?")
-                                      .arg(m_doc.pageIndex() + 1)) == QMessageBox::Yes)
+            AskNoYes(QStringLiteral("Seite %1 mit allen Bereichen entfernen?")
+                         .arg(m_doc.pageIndex() + 1),
+                     QStringLiteral("Seite entfernen")))
             m_doc.removePage();
     });
     bar->addSeparator();
@@ -191,7 +195,8 @@ void ReportDesigner::build()
     action(
         QStringLiteral("+"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); },
         QKeySequence::ZoomIn);
-    QAction* grid =
+    action(QStringLiteral("Seitenbreite"), [this] { fitPageWidth(); });
+    QAction* grid = m_gridAction =
         action(QStringLiteral("Raster"), [this](bool on) { m_doc.setGrid(on ? 1.0 : 0.0); });
     grid->setCheckable(true);
     grid->setChecked(true);
@@ -221,6 +226,14 @@ void ReportDesigner::build()
         m_doc.select({ref});
         m_panel->focusText();
     });
+}
+
+void ReportDesigner::fitPageWidth()
+{
+    const double available = m_scroll->viewport()->width() - 8;
+    const double atOne = m_doc.page().width() * m_canvas->pxPerMm() / m_canvas->zoom();
+    if (available > 50 && atOne > 0)
+        m_canvas->setZoom(qMin(1.0, available / atOne));
 }
 
 void ReportDesigner::addPicture()
@@ -268,8 +281,17 @@ void ReportDesigner::updateTitle()
                        .arg(QFileInfo(m_doc.path()).fileName(), m_doc.isModified() ? " *" : ""));
 }
 
+void ReportDesigner::commitEdits()
+{
+    // A field still being typed in goes into the template before it is saved or shown.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
 bool ReportDesigner::save()
 {
+    commitEdits();
     QString error;
     if (m_doc.save(error))
         return true;
@@ -280,6 +302,7 @@ bool ReportDesigner::save()
 
 void ReportDesigner::preview()
 {
+    commitEdits();
     m_wrapper.TransferReportVariables();
     PreparedReport report = m_wrapper.prepare(m_doc.tmpl());
     ReportPreview dialog(std::move(report), QFileInfo(m_doc.path()).completeBaseName(),
@@ -289,12 +312,19 @@ void ReportDesigner::preview()
 
 bool ReportDesigner::mayClose()
 {
+    commitEdits();
     if (!m_doc.isModified())
         return true;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Report bearbeiten"),
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Report bearbeiten"),
         QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(m_doc.path()).fileName()),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    // German whatever Qt translations are installed, like every other operator text.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Verwerfen"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    box.setDefaultButton(QMessageBox::Save);
+    const auto answer = QMessageBox::StandardButton(box.exec());
     if (answer == QMessageBox::Cancel)
         return false;
     return answer == QMessageBox::Discard || save();

@@ -9,6 +9,7 @@
 class DesignCanvas;
 class DataTree;
 class PropertyPanel;
+class QAction;
 class QScrollArea;
 class TVxFr4;
 
@@ -33,8 +34,10 @@ protected:
 private:
     void build();
     void addPicture();
+    void fitPageWidth();
     void updateTitle();
     void storeState();
+    void commitEdits();
 
     TVxFr4& m_wrapper;
     DesignDocument m_doc;
@@ -43,4 +46,5 @@ private:
     DataTree* m_tree = nullptr;
     PropertyPanel* m_panel = nullptr;
     QString m_clip;
+    QAction* m_gridAction = nullptr;
 };
