@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QMap>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QVersionNumber>
 #include <memory>
 
@@ -250,9 +252,26 @@ bool pathInit(ProgramKind kind)
     return true;
 }
 
+// Qt's own texts (file dialogs, standard buttons) in the plant's language, German, whatever
+// the system locale says; without the Debian translation package they stay English.
+void installQtTranslation()
+{
+    static QTranslator* installed = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (installed || !app)
+        return;
+    auto translator = std::make_unique<QTranslator>(app);
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installed = translator.release();
+        QCoreApplication::installTranslator(installed);
+    }
+}
+
 bool startUp(int argc, char** argv, ProgramKind kind)
 {
     StartValues& v = values();
+    installQtTranslation();
     SetVariable("USER.Name", QString());
     SetVariable("USER.Fullname", QString());
     SetVariable("USER.Profil", QStringLiteral("STANDARD"));

@@ -266,13 +266,13 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("formats");
         QTest::newRow("C") << "C"
-                           << ",|;|13.12.2026|08:05:09|1600,5";
+                           << ",|;|13.12.2026|08:05:09|1600,5|Abbrechen";
         QTest::newRow("POSIX") << "POSIX"
-                               << ",|;|13.12.2026|08:05:09|1600,5";
+                               << ",|;|13.12.2026|08:05:09|1600,5|Abbrechen";
         QTest::newRow("German") << "de_DE.UTF-8"
-                                << ",|;|13.12.26|08:05:09 UTC|1600,5";
+                                << ",|;|13.12.26|08:05:09 UTC|1600,5|Abbrechen";
         QTest::newRow("US English") << "en_US.UTF-8"
-                                    << ".|,|12/13/26|8:05:09 AM UTC|1600.5";
+                                    << ".|,|12/13/26|8:05:09 AM UTC|1600.5|Abbrechen"; // Qt's own texts stay German
     }
     void displayFormats()
     {
