@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("KELM 412 Auswertung"));
 
     TDMKELM dm(KelmProgram::Evaluation);
-    EvalProgram program(dm);
+    EvalProgram program(dm, EvalProgram::OtherWindows::AfterFirstPaint);
     ShowProbe::watch(&program.window);
-    program.window.show();
+    program.show();
     const int rc = app.exec();
     setAppClosing(true);
     logShutdown();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 void ShowProbe::watch(QObject* window)
 {
@@ -28,6 +29,10 @@ bool ShowProbe::eventFilter(QObject* watched, QEvent* event)
         // The first paint is when the operator sees the window; print its wall clock for the
         // start-up benchmark, so the program's shutdown is not counted as start-up time.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
+        // The processor time of all threads so far: steadier than the wall clock on a
+        // machine that other work keeps busy.
+        const long long cpu = static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC;
+        std::printf("phase cpu %lld\n", cpu);
         std::printf("shown %lld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::microseconds>(now).count()));

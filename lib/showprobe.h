@@ -1,7 +1,8 @@
 #pragma once
 // Start-up measurement: with KELM_EXIT_WHEN_SHOWN=1 in the environment the program prints
 // "shown <wall clock in microseconds>" when its main window is first painted, then quits;
-// parts of the start-up report their own duration as "phase <name> <microseconds>".
+// parts of the start-up report their own duration as "phase <name> <microseconds>", and the
+// processor time used until the first paint as "phase cpu <microseconds>".
 #include <QObject>
 
 class ShowProbe : public QObject

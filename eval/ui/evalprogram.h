@@ -10,12 +10,20 @@ class TDMKELM;
 class EvalProgram
 {
 public:
-    explicit EvalProgram(TDMKELM& dm);
+    enum class OtherWindows { Now, AfterFirstPaint };
+    // With AfterFirstPaint the windows behind the main window are made right after show()
+    // has had it painted, before the operator can reach them: the first paint comes sooner.
+    explicit EvalProgram(TDMKELM& dm, OtherWindows when = OtherWindows::Now);
+    // Shows the main window (and then makes the other windows if they are still to come).
+    void show();
 
     EvalOrder order;
     TFOKELMAuswertung window;
-    TFoSetupAx* axisWindow;
-    TFOKELMAlle* all;
-    TFOKELMDetail* detail;
-    TFoRohdatenansicht* raw;
+    TFoSetupAx* axisWindow = nullptr;
+    TFOKELMAlle* all = nullptr;
+    TFOKELMDetail* detail = nullptr;
+    TFoRohdatenansicht* raw = nullptr;
+
+private:
+    void makeOtherWindows();
 };

@@ -4,6 +4,7 @@
 #include "formatticker.h"
 #include "ordercolumns.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QToolTip>
 #include <algorithm>
@@ -22,6 +23,8 @@ QPen dottedGrid()
 KelmChart::KelmChart(const ChartDescription& d, QWidget* parent)
     : QCustomPlot(parent), m_description(d)
 {
+    // QCustomPlot queues a replot of its own; the first paint draws the chart (see paintEvent).
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     setObjectName(d.name);
     setNoAntialiasingOnDrag(true);
     setPlottingHint(QCP::phCacheLabels, true);
@@ -80,6 +83,32 @@ KelmChart::KelmChart(const ChartDescription& d, QWidget* parent)
             });
 }
 
+void KelmChart::requestReplot()
+{
+    // Before its first paint the paint draws the chart: a window full of charts would
+    // otherwise draw each one several times while it is set up and laid out.
+    if (m_painted)
+        replot(rpQueuedReplot);
+}
+
+void KelmChart::resizeEvent(QResizeEvent* event)
+{
+    if (!m_painted) {
+        setViewport(rect());
+        return;
+    }
+    QCustomPlot::resizeEvent(event);
+}
+
+void KelmChart::paintEvent(QPaintEvent* event)
+{
+    if (!m_painted) {
+        m_painted = true;
+        replot(rpQueuedRefresh);
+    }
+    QCustomPlot::paintEvent(event);
+}
+
 QString KelmChart::title() const
 {
     return m_title->text();
@@ -88,7 +117,7 @@ QString KelmChart::title() const
 void KelmChart::setTitle(const QString& title)
 {
     m_title->setText(title);
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 bool KelmChart::legendShown() const
@@ -99,7 +128,7 @@ bool KelmChart::legendShown() const
 void KelmChart::setLegendShown(bool on)
 {
     legend->setVisible(on);
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 bool KelmChart::seriesActive(int index) const
@@ -117,7 +146,7 @@ void KelmChart::setSeriesActive(int index, bool on)
     if (on && m_stale[size_t(index)] && m_enabled)
         loadSeries(index);
     rescaleAutomaticAxes();
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 void KelmChart::setSeriesColumn(int index, const QString& yColumn)
@@ -128,7 +157,7 @@ void KelmChart::setSeriesColumn(int index, const QString& yColumn)
     m_stale[size_t(index)] = true;
     if (m_enabled && seriesActive(index))
         loadSeries(index);
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 QString KelmChart::seriesTitle(int index) const
@@ -147,7 +176,7 @@ void KelmChart::setSeriesColour(int index, const QColor& colour)
         QPen p = g->pen();
         p.setColor(colour);
         g->setPen(p);
-        replot(rpQueuedReplot);
+        requestReplot();
     }
 }
 
@@ -162,7 +191,7 @@ void KelmChart::setSeriesWidth(int index, double width)
         QPen p = g->pen();
         p.setWidthF(width);
         g->setPen(p);
-        replot(rpQueuedReplot);
+        requestReplot();
     }
 }
 
@@ -205,7 +234,7 @@ void KelmChart::refreshData()
             graph(i)->data()->clear(); // read when switched on
     }
     rescaleAutomaticAxes();
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 void KelmChart::loadSeries(int index)
@@ -295,7 +324,7 @@ void KelmChart::setAxisSettings(AxisSide side, const AxisSettings& s)
         rescaleAutomatic(side);
     else
         a->setRange(std::min(s.minimum, s.maximum), std::max(s.minimum, s.maximum));
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 void KelmChart::rescaleAutomatic(AxisSide side)
@@ -350,7 +379,7 @@ void KelmChart::resetTimeAxis()
     m_timeZoomed = false;
     if (extras(AxisSide::Bottom).automatic)
         rescaleAutomatic(AxisSide::Bottom);
-    replot(rpQueuedReplot);
+    requestReplot();
 }
 
 QString KelmChart::readOut(const QPoint& pos) const

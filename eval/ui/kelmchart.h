@@ -91,6 +91,8 @@ signals:
     void chartDoubleClicked(KelmChart* chart);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -106,6 +108,7 @@ private:
     const AxisExtras& extras(AxisSide side) const { return m_extras[size_t(side)]; }
     void loadSeries(int index);
     void rescaleAutomaticAxes();
+    void requestReplot();
 
     ChartDescription m_description;
     QCPTextElement* m_title = nullptr;
@@ -116,4 +119,5 @@ private:
     const OrderColumns* m_source = nullptr;
     bool m_enabled = true;
     bool m_timeZoomed = false;
+    bool m_painted = false;
 };

@@ -118,8 +118,12 @@ private slots:
         QVERIFY(m_fullWave > 0);
         m_dm = std::make_unique<TDMKELM>(KelmProgram::Evaluation);
         QVERIFY(m_dm->connected());
-        m_eval = std::make_unique<EvalProgram>(*m_dm);
-        win().show();
+        // As the program starts: the windows behind the main window follow its first paint.
+        m_eval = std::make_unique<EvalProgram>(*m_dm, EvalProgram::OtherWindows::AfterFirstPaint);
+        QVERIFY(!m_eval->all && !m_eval->raw);
+        m_eval->show();
+        QVERIFY(QTest::qWaitFor([this] { return m_eval->all && m_eval->detail && m_eval->raw &&
+                                                m_eval->axisWindow; }));
         QCoreApplication::processEvents();
     }
 
