@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <future>
 #include <limits>
 #include <system_error>
@@ -40,9 +41,9 @@ QByteArray rawDataLines(const OrderColumns& columns,
                         const std::vector<const std::vector<double>*>& sources, int first,
                         int count, QChar decimal)
 {
-    CsvWriter lines;
-    lines.openMemory();
     const int width = int(sources.size());
+    CsvWriter lines;
+    lines.openMemory(qsizetype(count) * width * 8); // about the width of "1234,56;"
     // The columns are copied a block of rows at a time into a small row-major table: reading
     // all 58 column arrays row by row defeats the processor's prefetching.
     constexpr int Block = 256;
@@ -247,34 +248,37 @@ ExportResult OrderExport::exportRawDataToCsv(const OrderColumns& columns, const 
     if (progress && !progress(0))
         return stopped(fileName);
     const int rows = columns.rowCount();
-    // Formatting is the work here, not writing: two threads format alternate chunks of rows,
-    // and the chunks are written in order.
+    // Formatting is the work here, not writing: two threads format the next chunks of rows
+    // while this one writes the chunk before them; the chunks go out in order.
     constexpr int ChunkRows = 8192;
     auto lines = [&](int first) {
         return rawDataLines(columns, sources, first, std::min(ChunkRows, rows - first), decimal);
     };
-    for (int first = 0; first < rows; first += 2 * ChunkRows) {
-        const int second = first + ChunkRows;
-        std::future<QByteArray> ahead;
-        if (second < rows) {
-            try {
-                ahead = std::async(std::launch::async, lines, second);
-            } catch (const std::system_error&) {
-                // No thread to be had: the chunk is formatted below on this one.
-            }
+    // A future of std::async waits for its thread when destroyed, so an early return is safe.
+    std::deque<std::pair<int, std::future<QByteArray>>> ahead;
+    int next = 0;
+    auto launch = [&] {
+        if (next >= rows)
+            return;
+        std::future<QByteArray> chunk;
+        try {
+            chunk = std::async(std::launch::async, lines, next);
+        } catch (const std::system_error&) {
+            // No thread to be had: the chunk is formatted on this one when its turn comes.
         }
-        if (!csv.writeBytes(lines(first)))
+        ahead.emplace_back(next, std::move(chunk));
+        next += ChunkRows;
+    };
+    launch();
+    launch();
+    while (!ahead.empty()) {
+        const int first = ahead.front().first;
+        std::future<QByteArray> chunk = std::move(ahead.front().second);
+        ahead.pop_front();
+        launch();
+        if (!csv.writeBytes(chunk.valid() ? chunk.get() : lines(first)))
             return failed(fileName, csv.errorString());
-        if (progress && !progress(std::min(second, rows))) {
-            if (ahead.valid())
-                ahead.wait();
-            return stopped(fileName);
-        }
-        if (second >= rows)
-            break;
-        if (!csv.writeBytes(ahead.valid() ? ahead.get() : lines(second)))
-            return failed(fileName, csv.errorString());
-        if (progress && !progress(std::min(second + ChunkRows, rows)))
+        if (progress && !progress(std::min(first + ChunkRows, rows)))
             return stopped(fileName);
     }
     if (!csv.close())

@@ -27,6 +27,30 @@ constexpr char DigitPairs[] = "0001020304050607080910111213141516171819202122232
                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                               "8081828384858687888990919293949596979899";
 
+constexpr std::uint64_t PowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull};
+
+// Decimal digits of n < 1e13.
+inline int digitCount(std::uint64_t n)
+{
+    // The bit length gives the count or one less (1233/4096 is just above log10 2).
+    const int bits = 64 - __builtin_clzll(n | 1);
+    const int guess = (bits * 1233) >> 12;
+    return guess + 1 - int(n < PowersOfTen[guess]);
+}
+
 // Writes value rounded to `decimals` places to out (room for 32) and returns its length, or 0
 // where the scaled value is too near a tie or too large to be sure the rounding matches the
 // exact binary value's; Qt says those.
@@ -46,13 +70,15 @@ inline int shortNumber(double value, int decimals, char separator, char* out)
     const bool negative = std::signbit(value);
     if (n == 0 && negative)
         return 0; // Qt's own choice for "-0.00"
-    // Backwards into a scratch buffer, then one fixed-size copy for the usual short number.
-    char buf[48];
-    char* const end = buf + 32;
-    char* p = end;
+    // Straight into place from the end: byte stores only, no wide read of fresh bytes.
+    const int integerDigits = std::max(digitCount(n) - decimals, 1);
+    const int length = int(negative) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+    char* p = out + length;
     int d = decimals;
     for (; d >= 2; d -= 2) {
-        std::memcpy(p -= 2, DigitPairs + 2 * (n % 100), 2);
+        const auto pair = DigitPairs + 2 * (n % 100);
+        *--p = pair[1];
+        *--p = pair[0];
         n /= 100;
     }
     if (d == 1) {
@@ -62,20 +88,19 @@ inline int shortNumber(double value, int decimals, char separator, char* out)
     if (decimals > 0)
         *--p = separator;
     while (n >= 100) {
-        std::memcpy(p -= 2, DigitPairs + 2 * (n % 100), 2);
+        const auto pair = DigitPairs + 2 * (n % 100);
+        *--p = pair[1];
+        *--p = pair[0];
         n /= 100;
     }
-    if (n >= 10)
-        std::memcpy(p -= 2, DigitPairs + 2 * n, 2);
-    else
+    if (n >= 10) {
+        *--p = DigitPairs[2 * n + 1];
+        *--p = DigitPairs[2 * n];
+    } else {
         *--p = char('0' + n);
+    }
     if (negative)
         *--p = '-';
-    const int length = int(end - p);
-    if (length <= 16)
-        std::memcpy(out, p, 16);
-    else
-        std::memcpy(out, p, size_t(length));
     return length;
 }
 
@@ -110,9 +135,10 @@ bool CsvWriter::open(const QString& fileName)
     return true;
 }
 
-void CsvWriter::openMemory()
+void CsvWriter::openMemory(qsizetype expectedSize)
 {
     cancel();
+    m_memory.reserve(expectedSize);
     m_error.clear();
     m_failed = false;
     m_toMemory = true;

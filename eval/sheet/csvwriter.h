@@ -21,7 +21,7 @@ public:
     bool open(const QString& fileName);
     // Formats into memory instead, for records prepared on another thread and handed to a
     // file writer with writeBytes().
-    void openMemory();
+    void openMemory(qsizetype expectedSize = 0);
     QByteArray takeMemory();
     bool writeBytes(const QByteArray& bytes);
     // The title line and the empty line after it.
