@@ -479,6 +479,16 @@ qint64 PlantRun::rssKb(qint64 pid)
     return -1;
 }
 
+bool PlantRun::alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray s = stat.readAll();
+    const int close = s.lastIndexOf(')');
+    return close > 0 && s.mid(close + 2, 1) != "Z";
+}
+
 int PlantRun::gfix(const QStringList& args)
 {
     QProcess p;

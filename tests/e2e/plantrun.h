@@ -96,6 +96,8 @@ public:
     static bool waitFor(const std::function<bool()>& cond, int timeoutMs);
     static void waitMs(int ms);
     static qint64 rssKb(qint64 pid);
+    // The process runs (a zombie has ended; it only waits for its parent).
+    static bool alive(qint64 pid);
     static QString numberRanges(QVector<int> numbers);
     // gfix on the plant's database; runs the event loop while it works.
     int gfix(const QStringList& args);

@@ -22,15 +22,6 @@ QString commandLineOf(qint64 pid)
     return QString::fromLocal8Bit(f.readAll()).replace(QChar('\0'), QChar(' ')).trimmed();
 }
 
-bool alive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
-    const int close = s.lastIndexOf(')');
-    return close > 0 && s.mid(close + 2, 1) != "Z";
-}
 } // namespace
 
 class TestE2ePlant : public QObject
@@ -172,12 +163,13 @@ private slots:
     {
         Launcher& l = m_plant.launcher();
         for (int n = 1; n <= PlantRun::Strands; ++n) {
-            QVERIFY2(alive(m_pids[n - 1]), "a strand program ended on its own during the run");
+            QVERIFY2(PlantRun::alive(m_pids[n - 1]),
+                     "a strand program ended on its own during the run");
             l.toggleStrand(n);
         }
         for (int n = 1; n <= PlantRun::Strands; ++n) {
             QTRY_VERIFY(!l.strandRunning(n));
-            QVERIFY(!alive(m_pids[n - 1]));
+            QVERIFY(!PlantRun::alive(m_pids[n - 1]));
         }
     }
 
