@@ -23,6 +23,15 @@
 namespace
 {
 
+// Ctrl+C or SIGTERM end the run the normal way: the strand programs run in sessions of their
+// own and would be left behind.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
 void say(const QString& text)
 {
     std::fprintf(stdout, "%s\n", qPrintable(text));
@@ -348,7 +357,7 @@ int Soak::run()
             .arg(m_plant.appPath(), m_plant.databasePath()));
     m_nextFault = 20000;
     m_nextExport = 30000;
-    while (now() < m_endMs) {
+    while (now() < m_endMs && !stopRequested) {
         watchPrograms();
         if (m_dbDown && now() >= m_dbBackAt) {
             const int rc = m_plant.gfix({"-online"});
@@ -379,7 +388,7 @@ int Soak::run()
                 return true;
         return false;
     };
-    while (busy() && now() < drainUntil) {
+    while (busy() && now() < drainUntil && !stopRequested) {
         watchPrograms();
         for (Strand& s : m_strands)
             step(s, false);
@@ -483,6 +492,9 @@ int main(int argc, char** argv)
         say("Anlage nicht aufgebaut: " + error);
         return 2;
     }
+    // After the database client's own handlers, which would shut the engine down.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     Soak soak(plant, seed, minutes);
     return soak.run();
 }

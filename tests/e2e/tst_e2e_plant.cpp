@@ -112,6 +112,8 @@ private slots:
             const QString file = csv(QString("running-%1.csv").arg(o.plan.strand));
             const PlantRun::ExportRun r = m_plant.exportCsv(o.plan.number, file);
             QVERIFY2(r.code == 0, qPrintable(o.plan.number + ": " + r.err));
+            // Still recording when the export was written.
+            QCOMPARE(c.runState(), int(PlantModel::Running));
             PlantRun::Order now = o;
             now.records = c.records();
             int rows = 0;
