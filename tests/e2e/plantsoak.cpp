@@ -101,6 +101,7 @@ private:
     QMap<QString, int> m_injected;
     QStringList m_faults;
     qint64 m_selfRssStart = -1;
+    qint64 m_nextMemoryLine = 60000;
 };
 
 bool Soak::databaseUp()
@@ -339,6 +340,18 @@ void Soak::watchPrograms()
     }
     if (m_selfRssStart < 0 && now() > 30000)
         m_selfRssStart = PlantRun::rssKb(QCoreApplication::applicationPid());
+    // Once a minute, so a slow growth shows as a trend and not only as two figures.
+    if (now() >= m_nextMemoryLine) {
+        m_nextMemoryLine += 60000;
+        QStringList parts;
+        for (const Strand& s : m_strands)
+            parts << QStringLiteral("%1 %2")
+                         .arg(PlantRun::identifier(s.n))
+                         .arg(PlantRun::rssKb(s.pid));
+        parts << QStringLiteral("dieser Prozess %1")
+                     .arg(PlantRun::rssKb(QCoreApplication::applicationPid()));
+        log("Speicher (kB): " + parts.join(QStringLiteral(", ")));
+    }
 }
 
 int Soak::run()
