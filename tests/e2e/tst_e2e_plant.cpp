@@ -70,7 +70,7 @@ private slots:
         const PlantRun::OrderPlan plans[] = {
             {1, "E2E-1 Modul", 24, 2, 5, 10, 2},
             {2, "E2E-2", 20, 1, 5, 10, 1},
-            {3, "E2E-3 Diode", 16, 2, 5, 10, 1},
+            {3, "E2E-3 Diode", 22, 2, 5, 10, 1},
             {4, "E2E-4", 28, 4, 10, 15, 1},
         };
         for (const PlantRun::OrderPlan& p : plans) {
