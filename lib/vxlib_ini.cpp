@@ -60,14 +60,17 @@ bool loadFromFile()
 {
     Store& s = store();
     QFile f(s.path);
-    if (!f.exists()) {
+    // Opened before asking whether it exists: while another program replaces the file (save
+    // and rename), exists() can answer false for a moment, and the empty image taken for it
+    // would be written back over the whole configuration with the next default.
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(s.path))
+            return false;
         s.image.clear();
         s.loaded = true;
         s.dirty = false;
         return true;
     }
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;

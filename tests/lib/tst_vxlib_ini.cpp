@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -282,6 +285,36 @@ private slots:
         IniClose();
         QCOMPARE(IniReadString("Programm", "K", ""), QString("theirs"));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Other programs replace the file by save and rename while this one reads it again and
+    // again: every read sees their value, and no default is ever written over the file.
+    void readWhileOthersReplaceTheFile()
+    {
+        const QByteArray theirs = "[PROGRAMM]\r\nK=theirs\r\n" + QByteArray(2000, ';') + "\r\n";
+        writeBytes(m_ini, theirs);
+        std::atomic<bool> stop{false};
+        std::thread other([&] {
+            while (!stop) {
+                QSaveFile out(m_ini);
+                if (out.open(QIODevice::WriteOnly)) {
+                    out.write(theirs);
+                    out.commit();
+                }
+            }
+        });
+        int wrong = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 20000 && t.elapsed() < 5000; ++i) {
+            if (IniReadString("Programm", "K", "default") != QLatin1String("theirs"))
+                ++wrong;
+            IniClose();
+        }
+        stop = true;
+        other.join();
+        QCOMPARE(wrong, 0);
+        QCOMPARE(onDisk("PROGRAMM", "K"), QString("theirs"));
     }
 
     void updateFileMerged()
