@@ -12,6 +12,29 @@ const quint32 Magic = 0x4B524550; // "KREP"
 const quint32 Version = 1;
 } // namespace
 
+namespace
+{
+// Qt takes a colour's kind byte as it comes, and an unknown kind is a value of the enum that
+// every colour function trips over; so the bytes are checked before Qt reads them.
+void readColor(QDataStream& s, QColor& color)
+{
+    constexpr int Size = 11; // kind, alpha, three components, padding
+    QByteArray raw(Size, Qt::Uninitialized);
+    if (s.readRawData(raw.data(), Size) != Size) {
+        s.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    const qint8 kind = qint8(raw[0]);
+    if (kind < qint8(QColor::Invalid) || kind > qint8(QColor::ExtendedRgb)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    QDataStream bytes(raw);
+    bytes.setVersion(s.version());
+    bytes >> color;
+}
+} // namespace
+
 // Found by argument lookup from Qt's container streaming, so outside the unnamed namespace.
 QDataStream& operator<<(QDataStream& s, const PreparedStyle& st)
 {
@@ -22,8 +45,11 @@ QDataStream& operator<<(QDataStream& s, const PreparedStyle& st)
 QDataStream& operator>>(QDataStream& s, PreparedStyle& st)
 {
     int align = 0;
-    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline >> st.textColor >>
-        align >> st.wordWrap >> st.frameLines >> st.frameWidth >> st.frameColor >> st.fillColor;
+    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline;
+    readColor(s, st.textColor);
+    s >> align >> st.wordWrap >> st.frameLines >> st.frameWidth;
+    readColor(s, st.frameColor);
+    readColor(s, st.fillColor);
     st.align = Qt::Alignment(align);
     return s;
 }
@@ -165,7 +191,9 @@ bool PreparedReport::load(const QString& path, QString& error)
         s >> c.title >> c.legend >> c.bottom >> c.left >> c.right >> count;
         for (quint32 k = 0; k < count && s.status() == QDataStream::Ok; ++k) {
             PreparedSeries ser;
-            s >> ser.title >> ser.color >> ser.rightAxis >> ser.stairs;
+            s >> ser.title;
+            readColor(s, ser.color);
+            s >> ser.rightAxis >> ser.stairs;
             ser.x = readColumn(s);
             ser.y = readColumn(s);
             c.series.append(ser);

@@ -254,6 +254,16 @@ private slots:
               << quint32(0xfffffff0) << 1.0 << 2.0;
         }
         QTest::newRow("column count") << column;
+        QByteArray colour;
+        {
+            // A style whose text colour is of a kind Qt does not know.
+            QDataStream s(&colour, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_0);
+            s << quint32(0x4B524550) << quint32(1) << quint32(1) << QString("Arial") << 10.0
+              << false << false << false << qint8(115) << quint16(0xffff) << quint16(0)
+              << quint16(0) << quint16(0) << quint16(0);
+        }
+        QTest::newRow("colour kind") << colour;
         QTest::newRow("page width") << saved([](PreparedReport& r) { r.pages[0].width = qQNaN(); });
         QTest::newRow("item size")
             << saved([](PreparedReport& r) { r.pages[0].items[0].rect.setWidth(1e300); });
