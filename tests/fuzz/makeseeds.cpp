@@ -10,11 +10,13 @@
 #include "strandconfig.h"
 #include "tauftragskopf.h"
 #include "templatexml.h"
+#include "vxlib_ini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace
@@ -119,6 +121,38 @@ int main(int argc, char** argv)
     const QByteArray record = handler.reply("D1") + "#" + handler.reply("D2") + "#";
     ok &= writeSeed(seeds + "/fuzz_decode", "records", QByteArray("\x01\xfe") + record);
     ok &= writeSeed(seeds + "/fuzz_decode", "records-key", QByteArray("\x01\xff") + record);
+
+    // The configuration file as the programs leave it after reading their keys (missing ones
+    // are written with their defaults), and an update file dropped beside it.
+    {
+        QTemporaryDir tmp;
+        const QString ini = tmp.filePath("TESMARIN.INI");
+        iniSetFilePath(ini);
+        IniOpen();
+        IniReadInteger("Programm", "Hintdauer", 5000);
+        IniReadInteger("Programm", "CSV_Kommazeichen_Wert", ',');
+        IniReadInteger("Programm", "CSV_Trennzeichen_Wert", ';');
+        IniReadBool("Programm", "Localized_Boolean", true);
+        IniReadString("Programm", "User", "\"Bediener1\",\"Bediener2\"");
+        IniReadExpanded("Path", "KELM412DB", "$APPPATH/Data/kelm412V2.fdb");
+        for (int n = 1; n <= 4; ++n)
+            IniReadString("Programm", "Strang" + QString::number(n), "DRUX10_&1");
+        IniReadString("Ereignisse", "E03", "Anlage gestoppt");
+        IniReadString("Fehler", "F02", "Haube offen");
+        StrandConfig::load("DRUX10_1");
+        StrandConfig::load("DRUX10_2");
+        IniClose();
+        QFile f(ini);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray image = f.readAll();
+        const QByteArray update = "[DRUX10_1]\r\nSolltemp=1250\r\nIPAdresse=192.168.10.11\r\n"
+                                  "[Datenbank]\r\nPasswort=geheim\r\n";
+        // First two bytes: length of the configuration part; the rest is the update file.
+        QByteArray length;
+        length.append(char(image.size() & 0xff)).append(char(image.size() >> 8));
+        ok &= !image.isEmpty() && image.size() < 0x10000 &&
+              writeSeed(seeds + "/fuzz_ini", "programs-and-update", length + image + update);
+    }
 
     // Prepared reports of the shipped templates with a few records, as the preview saves them.
     ReportContext ctx;
