@@ -1,7 +1,8 @@
 // Writes seeds from what the programs really exchange: the strand program's commands, the
-// simulated controller's replies to them, and prepared reports of the shipped templates.
+// simulated controller's replies to them, the configuration file as the programs write it,
+// and prepared reports of the templates.
 //
-//   kelm_fuzz_seeds <seed directory> <template directory>
+//   kelm_fuzz_seeds <seed directory> <template directory>...
 #include "linecommands.h"
 #include "plantmodel.h"
 #include "protocolhandler.h"
@@ -47,12 +48,11 @@ QByteArray body(const QString& command)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kelm_fuzz_seeds <seed directory> <template directory>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: kelm_fuzz_seeds <seed directory> <template directory>...\n");
         return 2;
     }
     const QString seeds = QString::fromLocal8Bit(argv[1]);
-    const QDir templates(QString::fromLocal8Bit(argv[2]));
     bool ok = true;
 
     // The strand program's commands for one order's life.
@@ -154,10 +154,15 @@ int main(int argc, char** argv)
               writeSeed(seeds + "/fuzz_ini", "programs-and-update", length + image + update);
     }
 
-    // Prepared reports of the shipped templates with a few records, as the preview saves them.
+    // Prepared reports of the shipped templates and of the template seeds, with a few records,
+    // as the preview saves them.
     ReportContext ctx;
     fillSampleReportData(ctx, 4);
-    for (const QFileInfo& fi : templates.entryInfoList({"*.fr3"}, QDir::Files, QDir::Name)) {
+    QFileInfoList templates;
+    for (int i = 2; i < argc; ++i)
+        templates += QDir(QString::fromLocal8Bit(argv[i]))
+                         .entryInfoList({"*.fr3"}, QDir::Files, QDir::Name);
+    for (const QFileInfo& fi : templates) {
         ReportTemplate t;
         QString error;
         if (!TemplateXml::load(fi.filePath(), t, error)) {
