@@ -202,6 +202,32 @@ private slots:
         QVERIFY(text.contains("°C"));
     }
 
+    void chartBoxWithoutAreaDrawsNothing()
+    {
+        PreparedReport r;
+        r.styles.append(PreparedStyle());
+        PreparedChart chart;
+        chart.title = "Diagramm";
+        PreparedSeries series;
+        series.color = Qt::blue;
+        series.x = std::make_shared<std::vector<double>>(std::vector<double>{0, 1, 2});
+        series.y = std::make_shared<std::vector<double>>(std::vector<double>{1, 3, 2});
+        chart.series.append(series);
+        r.charts.append(chart);
+        PreparedItem item;
+        item.kind = PreparedItem::Kind::Chart;
+        item.ref = 0;
+        // Found by fuzzing with a width of -6336 mm: played back mirrored, the chart crashed.
+        item.rect = QRectF(105, 19, -90, 49.4);
+        r.pages.append(PreparedPage());
+        r.pages[0].items.append(item);
+        QImage img(420, 594, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&img);
+        renderReportPage(painter, r, 0, QRectF(0, 0, 420, 594));
+        painter.end();
+        QCOMPARE(pixelsLike(img, Qt::blue, QRectF(0, 0, 1, 1)), 0);
+    }
+
     void savedPreparedReportShowsTheSame()
     {
         ctx.addDataset(records(50));

@@ -82,6 +82,10 @@ void QcpChartPainter::configure(QCustomPlot& plot, const PreparedChart& c)
 void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart,
                             double pxPerMm)
 {
+    // A box without area (from a negative size in a template or a damaged file) shows no
+    // chart: played back mirrored, the recorded text made the font engine crash.
+    if (!(rect.width() > 0 && rect.height() > 0 && pxPerMm > 0))
+        return;
     QPicture picture;
     // Lay the chart out at screen scale and scale the drawing into its box, so labels keep the
     // size they have in the windows whatever the device's resolution.
