@@ -29,7 +29,14 @@ qint64 FaultPlan::parseDuration(const QString& text, bool* ok)
         factor = 60000;
     else if (unit == QLatin1String("h"))
         factor = 3600000;
-    return qint64(v * factor);
+    // Some thirty thousand years at most: a longer time is a typing error, and it would not
+    // fit the millisecond count.
+    const double ms = v * factor;
+    if (!(ms <= 1e15)) {
+        *ok = false;
+        return 0;
+    }
+    return qint64(ms);
 }
 
 bool FaultPlan::parse(const QString& plan, QVector<Fault>* faults, QString* error)

@@ -45,6 +45,13 @@ void DesignDocument::setPageIndex(int page)
     emit selectionChanged();
 }
 
+void DesignDocument::setGrid(double mm)
+{
+    // The grid comes from the settings file too: a grid that is no usable size would snap
+    // objects to positions no template can hold, so it switches snapping off.
+    m_grid = std::isfinite(mm) && mm > 0 && mm <= 100 ? mm : 0;
+}
+
 double DesignDocument::snap(double mm) const
 {
     if (m_grid <= 0)

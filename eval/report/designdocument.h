@@ -31,7 +31,7 @@ public:
     bool isModified() const { return m_modified; }
 
     double grid() const { return m_grid; } // mm; 0 switches snapping off
-    void setGrid(double mm) { m_grid = mm; }
+    void setGrid(double mm);
     double snap(double mm) const;
 
     // Band layout on the design page: top of each band below the top margin, in mm.

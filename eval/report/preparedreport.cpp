@@ -4,11 +4,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cmath>
 
 namespace
 {
 const quint32 Magic = 0x4B524550; // "KREP"
 const quint32 Version = 1;
+} // namespace
+
+namespace
+{
+// Qt takes a colour's kind byte as it comes, and an unknown kind is a value of the enum that
+// every colour function trips over; so the bytes are checked before Qt reads them.
+void readColor(QDataStream& s, QColor& color)
+{
+    constexpr int Size = 11; // kind, alpha, three components, padding
+    QByteArray raw(Size, Qt::Uninitialized);
+    if (s.readRawData(raw.data(), Size) != Size) {
+        s.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    const qint8 kind = qint8(raw[0]);
+    if (kind < qint8(QColor::Invalid) || kind > qint8(QColor::ExtendedRgb)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    QDataStream bytes(raw);
+    bytes.setVersion(s.version());
+    bytes >> color;
+}
 } // namespace
 
 // Found by argument lookup from Qt's container streaming, so outside the unnamed namespace.
@@ -21,8 +45,11 @@ QDataStream& operator<<(QDataStream& s, const PreparedStyle& st)
 QDataStream& operator>>(QDataStream& s, PreparedStyle& st)
 {
     int align = 0;
-    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline >> st.textColor >>
-        align >> st.wordWrap >> st.frameLines >> st.frameWidth >> st.frameColor >> st.fillColor;
+    s >> st.fontFamily >> st.fontSize >> st.bold >> st.italic >> st.underline;
+    readColor(s, st.textColor);
+    s >> align >> st.wordWrap >> st.frameLines >> st.frameWidth;
+    readColor(s, st.frameColor);
+    readColor(s, st.fillColor);
     st.align = Qt::Alignment(align);
     return s;
 }
@@ -45,18 +72,60 @@ void writeColumn(QDataStream& s, const ReportColumn& c)
     for (quint32 i = 0; i < n; ++i)
         s << (*c)[i];
 }
+// The file's own counts are not trusted: memory is taken only for what the file still holds.
 ReportColumn readColumn(QDataStream& s)
 {
     quint32 n = 0;
     s >> n;
     auto c = std::make_shared<std::vector<double>>();
-    if (n > 50'000'000 || s.status() != QDataStream::Ok)
+    if (s.status() != QDataStream::Ok)
         return c;
+    if (n > 50'000'000 ||
+        (s.device() && quint64(s.device()->bytesAvailable()) < quint64(n) * sizeof(double))) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return c;
+    }
     c->resize(n);
     for (quint32 i = 0; i < n; ++i)
         s >> (*c)[i];
     return c;
 }
+// Qt's container reading reserves the stored count at once, so a damaged count would ask
+// for gigabytes; here the list grows only by what is really read.
+template <typename List> void readList(QDataStream& s, List& list)
+{
+    list.clear();
+    quint32 n = 0;
+    s >> n;
+    for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
+        typename List::value_type item;
+        s >> item;
+        if (s.status() == QDataStream::Ok)
+            list.append(item);
+    }
+}
+
+// Sizes and positions in mm far beyond anything a template lays out, or not numbers at all,
+// come only from a damaged file; drawing them would overflow the device's coordinates.
+constexpr double LargestMm = 10'000'000;
+
+bool sane(double v, double low, double high)
+{
+    return std::isfinite(v) && v >= low && v <= high;
+}
+
+bool sane(const QRectF& r)
+{
+    return sane(r.x(), -LargestMm, LargestMm) && sane(r.y(), -LargestMm, LargestMm) &&
+           sane(r.width(), -LargestMm, LargestMm) && sane(r.height(), -LargestMm, LargestMm);
+}
+
+bool sane(const PreparedAxis& a)
+{
+    return (std::isnan(a.min) || std::isfinite(a.min)) &&
+           (std::isnan(a.max) || std::isfinite(a.max));
+}
+
 } // namespace
 
 bool PreparedReport::save(const QString& path, QString& error) const
@@ -111,7 +180,9 @@ bool PreparedReport::load(const QString& path, QString& error)
         return false;
     }
     PreparedReport r;
-    s >> r.styles >> r.pictures >> r.messages;
+    readList(s, r.styles);
+    readList(s, r.pictures);
+    readList(s, r.messages);
     quint32 n = 0;
     s >> n;
     for (quint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
@@ -120,7 +191,9 @@ bool PreparedReport::load(const QString& path, QString& error)
         s >> c.title >> c.legend >> c.bottom >> c.left >> c.right >> count;
         for (quint32 k = 0; k < count && s.status() == QDataStream::Ok; ++k) {
             PreparedSeries ser;
-            s >> ser.title >> ser.color >> ser.rightAxis >> ser.stairs;
+            s >> ser.title;
+            readColor(s, ser.color);
+            s >> ser.rightAxis >> ser.stairs;
             ser.x = readColumn(s);
             ser.y = readColumn(s);
             c.series.append(ser);
@@ -146,8 +219,14 @@ bool PreparedReport::load(const QString& path, QString& error)
     }
     // Indexes must point inside the tables, whatever the file says.
     bool consistent = s.status() == QDataStream::Ok;
-    for (const PreparedPage& p : r.pages)
+    for (const PreparedStyle& st : r.styles)
+        consistent &= sane(st.fontSize, 0, 1000) && sane(st.frameWidth, 0, 1000);
+    for (const PreparedChart& c : r.charts)
+        consistent &= sane(c.bottom) && sane(c.left) && sane(c.right);
+    for (const PreparedPage& p : r.pages) {
+        consistent &= sane(p.width, 1, LargestMm) && sane(p.height, 1, LargestMm);
         for (const PreparedItem& it : p.items) {
+            consistent &= sane(it.rect);
             if (it.style < 0 || it.style >= qMax<qsizetype>(1, r.styles.size()))
                 consistent = false;
             if (it.kind == PreparedItem::Kind::Picture &&
@@ -156,6 +235,7 @@ bool PreparedReport::load(const QString& path, QString& error)
             if (it.kind == PreparedItem::Kind::Chart && (it.ref < 0 || it.ref >= r.charts.size()))
                 consistent = false;
         }
+    }
     if (!consistent) {
         error = QStringLiteral("Report %1 ist beschädigt").arg(QFileInfo(path).fileName());
         return false;

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace
 {
@@ -119,6 +120,9 @@ private:
             return def;
         bool ok = false;
         const double v = s.toDouble(&ok);
+        // "nan", "inf" and sizes of kilometres would pass the reader but no page can hold them.
+        if (ok && !(std::isfinite(v) && std::abs(v) <= 100'000))
+            ok = false;
         if (!ok && m_badNumber.isEmpty())
             m_badNumber = QStringLiteral("ungültige Zahl „%1“ im Attribut %2 (Zeile %3)")
                               .arg(s, name)

@@ -59,6 +59,19 @@ private slots:
         QCOMPARE(TemplateXml::serialize(doc.tmpl()), final);
     }
 
+    void unusableGridSwitchesSnappingOff()
+    {
+        for (double grid : {qQNaN(), qInf(), -1.0, 1e300}) {
+            DesignDocument doc;
+            doc.setTemplate(ReportTemplate(), dir.filePath("Raster.fr3"));
+            doc.setGrid(grid);
+            QCOMPARE(doc.grid(), 0.0);
+            doc.addBand(ReportBandKind::ReportTitle);
+            const ObjectRef text = doc.addObject(0, ReportObjectKind::Text, QRectF(10.3, 0.4, 30.2, 5));
+            QCOMPARE(doc.object(text)->left, 10.3);
+        }
+    }
+
     void nothingGetsLost()
     {
         DesignDocument doc;

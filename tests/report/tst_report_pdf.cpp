@@ -202,6 +202,32 @@ private slots:
         QVERIFY(text.contains("°C"));
     }
 
+    void chartBoxWithoutAreaDrawsNothing()
+    {
+        PreparedReport r;
+        r.styles.append(PreparedStyle());
+        PreparedChart chart;
+        chart.title = "Diagramm";
+        PreparedSeries series;
+        series.color = Qt::blue;
+        series.x = std::make_shared<std::vector<double>>(std::vector<double>{0, 1, 2});
+        series.y = std::make_shared<std::vector<double>>(std::vector<double>{1, 3, 2});
+        chart.series.append(series);
+        r.charts.append(chart);
+        PreparedItem item;
+        item.kind = PreparedItem::Kind::Chart;
+        item.ref = 0;
+        // Found by fuzzing with a width of -6336 mm: played back mirrored, the chart crashed.
+        item.rect = QRectF(105, 19, -90, 49.4);
+        r.pages.append(PreparedPage());
+        r.pages[0].items.append(item);
+        QImage img(420, 594, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&img);
+        renderReportPage(painter, r, 0, QRectF(0, 0, 420, 594));
+        painter.end();
+        QCOMPARE(pixelsLike(img, Qt::blue, QRectF(0, 0, 1, 1)), 0);
+    }
+
     void savedPreparedReportShowsTheSame()
     {
         ctx.addDataset(records(50));
@@ -222,6 +248,66 @@ private slots:
         QVERIFY(!back.load(bad.fileName(), error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(back.pageCount(), r.pageCount()); // a failed load leaves the report shown
+    }
+
+    // Damaged saved reports are refused with a text, without asking for the memory their
+    // counts claim and without values the page drawing cannot take.
+    void damagedPreparedReportsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        auto saved = [this](const std::function<void(PreparedReport&)>& damage) {
+            ctx.addDataset(records(5));
+            PreparedReport r = ReportEngine(ctx).prepare(parsed(listing));
+            damage(r);
+            QString error;
+            const QString file = dir.filePath("damaged.fp3");
+            r.save(file, error);
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        };
+        QTest::newRow("style count") << QByteArray::fromHex("4b52455000000001fffffff0000000");
+        QByteArray column;
+        {
+            // One chart with one series whose x column claims four billion values.
+            QDataStream s(&column, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_0);
+            s << quint32(0x4B524550) << quint32(1) << quint32(0) << quint32(0) << quint32(0)
+              << quint32(1) << QString("Diagramm") << false;
+            for (int axis = 0; axis < 3; ++axis)
+                s << QString() << qQNaN() << qQNaN() << QString() << false;
+            s << quint32(1) << QString("i D") << QColor(Qt::blue) << false << false
+              << quint32(0xfffffff0) << 1.0 << 2.0;
+        }
+        QTest::newRow("column count") << column;
+        QByteArray colour;
+        {
+            // A style whose text colour is of a kind Qt does not know.
+            QDataStream s(&colour, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_0);
+            s << quint32(0x4B524550) << quint32(1) << quint32(1) << QString("Arial") << 10.0
+              << false << false << false << qint8(115) << quint16(0xffff) << quint16(0)
+              << quint16(0) << quint16(0) << quint16(0);
+        }
+        QTest::newRow("colour kind") << colour;
+        QTest::newRow("page width") << saved([](PreparedReport& r) { r.pages[0].width = qQNaN(); });
+        QTest::newRow("item size")
+            << saved([](PreparedReport& r) { r.pages[0].items[0].rect.setWidth(1e300); });
+        QTest::newRow("font size")
+            << saved([](PreparedReport& r) { r.styles[0].fontSize = qInf(); });
+    }
+    void damagedPreparedReportsAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFile f(dir.filePath("kaputt.fp3"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        PreparedReport back;
+        QString error;
+        QVERIFY(!back.load(f.fileName(), error));
+        QVERIFY2(error.contains("kaputt.fp3"), qPrintable(error));
+        QCOMPARE(back.pageCount(), 0);
     }
 
     void emptyTemplateGivesOneBlankPage()

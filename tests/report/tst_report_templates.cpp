@@ -103,6 +103,18 @@ private slots:
             << QByteArray(
                    "<kelmreport><page><band kind='pageHeader' height='zehn'/></page></kelmreport>")
             << "ungültige Zahl „zehn“ im Attribut height";
+        // Qt reads these as numbers; no page can hold them.
+        QTest::newRow("not a number")
+            << QByteArray("<kelmreport><page paperWidth='nan'/></kelmreport>")
+            << "ungültige Zahl „nan“ im Attribut paperWidth";
+        QTest::newRow("infinite position")
+            << QByteArray("<kelmreport><page><band kind='pageHeader'><text "
+                          "left='-inf'/></band></page></kelmreport>")
+            << "ungültige Zahl „-inf“ im Attribut left";
+        QTest::newRow("kilometres")
+            << QByteArray("<kelmreport><page><band kind='pageHeader'><text "
+                          "top='1e300'/></band></page></kelmreport>")
+            << "ungültige Zahl „1e300“ im Attribut top";
         QTest::newRow("bad paper") << QByteArray("<kelmreport><page paperWidth='0'/></kelmreport>")
                                    << "ungültiges Papierformat";
         QTest::newRow("unknown axis")

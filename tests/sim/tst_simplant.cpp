@@ -440,6 +440,11 @@ private slots:
                                  << "" << 0LL << 0LL;
         QTest::newRow("bad time") << "drop@soon" << false << 0 << 0 << ""
                                   << "" << 0LL << 0LL;
+        // Beyond what a millisecond count holds: refused, not wrapped round.
+        QTest::newRow("endless time") << "drop@99999999999999999999h" << false << 0 << 0 << ""
+                                      << "" << 0LL << 0LL;
+        QTest::newRow("endless duration") << "drop@1s+99999999999999999999999" << false << 0 << 0 << ""
+                                          << "" << 0LL << 0LL;
     }
 
     void faultPlanParsing()

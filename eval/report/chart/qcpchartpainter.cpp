@@ -82,12 +82,17 @@ void QcpChartPainter::configure(QCustomPlot& plot, const PreparedChart& c)
 void QcpChartPainter::paint(QPainter& painter, const QRectF& rect, const PreparedChart& chart,
                             double pxPerMm)
 {
+    // A box without area (from a negative size in a template or a damaged file) shows no
+    // chart: played back mirrored, the recorded text made the font engine crash.
+    if (!(rect.width() > 0 && rect.height() > 0 && pxPerMm > 0))
+        return;
     QPicture picture;
     // Lay the chart out at screen scale and scale the drawing into its box, so labels keep the
     // size they have in the windows whatever the device's resolution.
     const double screenPerMm = picture.logicalDpiX() / 25.4;
-    const int w = qMax(20, qRound(rect.width() / pxPerMm * screenPerMm));
-    const int h = qMax(20, qRound(rect.height() / pxPerMm * screenPerMm));
+    // A chart larger than a wall still lays out at wall size: the drawing is scaled anyway.
+    const int w = qRound(qBound(20.0, rect.width() / pxPerMm * screenPerMm, 10000.0));
+    const int h = qRound(qBound(20.0, rect.height() / pxPerMm * screenPerMm, 10000.0));
     QCustomPlot plot;
     plot.setGeometry(0, 0, w, h);
     configure(plot, chart);
