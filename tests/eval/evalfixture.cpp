@@ -15,7 +15,7 @@ QString q(const QString& text)
 
 } // namespace
 
-int EvalFixture::insertOrder(const QString& database, const OrderSpec& s, QString* error)
+int EvalFixture::insertOrder(const QString& database, const OrderDraft& s, QString* error)
 {
     QStringList cols = {"MESSNR",   "CHARGENNR",       "DATUM",        "BEDIENER",
                         "STRANG",   "KOMMENTAR",       "U_AUFDRUCK",   "PROZ_AUFDRUCK",

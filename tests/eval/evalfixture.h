@@ -4,7 +4,7 @@
 #include <QString>
 #include <cmath>
 
-struct OrderSpec {
+struct OrderDraft {
     QString messnr = QStringLiteral("E1");
     QString generator = QStringLiteral("Vollwelle");
     int elements = 2;
@@ -18,7 +18,7 @@ class EvalFixture
 {
 public:
     // Inserts an order; its AUFTRAGKEY, or -1 with the isql output in `error`.
-    static int insertOrder(const QString& database, const OrderSpec& spec, QString* error = nullptr);
+    static int insertOrder(const QString& database, const OrderDraft& draft, QString* error = nullptr);
     // Records 1 ... count (SATZNR first, first + step, ...) in one server-side loop; "" on
     // success, else the isql output.
     static QString insertRecords(const QString& database, int key, int count, int firstSatz = 1,

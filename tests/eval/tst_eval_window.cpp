@@ -79,9 +79,9 @@ private:
     int m_fullWave = 0;
 
     TFOKELMAuswertung& win() { return m_eval->window; }
-    int order(const OrderSpec& spec, int records)
+    int order(const OrderDraft& draft, int records)
     {
-        const int key = EvalFixture::insertOrder(m_db->path(), spec);
+        const int key = EvalFixture::insertOrder(m_db->path(), draft);
         if (key > 0 && records > 0) {
             const QString error = EvalFixture::insertRecords(m_db->path(), key, records);
             if (!error.isEmpty())
@@ -112,7 +112,7 @@ private slots:
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         IniWriteString("Path", "KELM412DB", m_db->path());
         LoadConfiguration();
-        OrderSpec full;
+        OrderDraft full;
         full.messnr = "E-VOLL";
         m_fullWave = order(full, 30);
         QVERIFY(m_fullWave > 0);
@@ -211,11 +211,11 @@ private slots:
         QFETCH(QString, generator);
         QFETCH(bool, drm);
         QFETCH(bool, rrm);
-        OrderSpec spec;
-        spec.messnr = "G-" + generator.left(12);
-        spec.generator = generator;
-        QVERIFY(order(spec, 3) > 0);
-        choose(spec.messnr);
+        OrderDraft draft;
+        draft.messnr = "G-" + generator.left(12);
+        draft.generator = generator;
+        QVERIFY(order(draft, 3) > 0);
+        choose(draft.messnr);
         for (KelmChart* c : win().positionCharts()) {
             QCOMPARE(c->seriesActive(0), drm);
             QCOMPARE(c->seriesActive(1), rrm);
@@ -236,7 +236,7 @@ private slots:
         for (KelmChart* c : win().positionCharts())
             QVERIFY(!c->seriesActive(2));
         // Another order sets i D and i R by its generator; Temp stays off.
-        OrderSpec pos;
+        OrderDraft pos;
         pos.messnr = "T-POS";
         pos.generator = "pos. Halbwelle";
         QVERIFY(order(pos, 5) > 0);
@@ -267,9 +267,9 @@ private slots:
     {
         QFETCH(QString, messnr);
         QFETCH(int, records);
-        OrderSpec spec;
-        spec.messnr = messnr;
-        QVERIFY(order(spec, records) > 0);
+        OrderDraft draft;
+        draft.messnr = messnr;
+        QVERIFY(order(draft, records) > 0);
         choose(messnr);
         QVERIFY(m_boxes.isEmpty());
         for (KelmChart* c : win().positionCharts())
@@ -286,9 +286,9 @@ private slots:
 
     void nullsGapsAndNegativeValues()
     {
-        OrderSpec spec;
-        spec.messnr = "R-GAPS";
-        const int key = order(spec, 0);
+        OrderDraft draft;
+        draft.messnr = "R-GAPS";
+        const int key = order(draft, 0);
         const auto row = [&](int satz, double drm) {
             MeasurementRow r;
             r.auftragKey = key;
@@ -436,13 +436,13 @@ private slots:
         QFETCH(QString, label);
         QFETCH(int, pickerCount);
         QFETCH(QString, secondEntry);
-        OrderSpec spec;
-        spec.messnr = QStringLiteral("D-%1").arg(elements);
-        spec.elements = elements;
-        spec.generator = "neg. Halbwelle";
-        if (win().LookupAuftrag->findText(spec.messnr) < 0)
-            order(spec, 12);
-        choose(spec.messnr);
+        OrderDraft draft;
+        draft.messnr = QStringLiteral("D-%1").arg(elements);
+        draft.elements = elements;
+        draft.generator = "neg. Halbwelle";
+        if (win().LookupAuftrag->findText(draft.messnr) < 0)
+            order(draft, 12);
+        choose(draft.messnr);
         KelmChart* clicked = win().positionChart(label);
         TFOKELMDetail* d = m_eval->detail;
         d->prepare(clicked);
@@ -457,7 +457,7 @@ private slots:
         QVERIFY(d->Detailchart->seriesActive(1));
         QCOMPARE(pointsOf(d->Detailchart, 1).last.y(), EvalFixture::rrm(label.left(2).toInt(), label.endsWith('B'), 12));
         QCOMPARE(d->Detailchart->yAxis->range(), clicked->yAxis->range());
-        QCOMPARE(d->Kopfdaten->fieldText("MESSNR"), spec.messnr);
+        QCOMPARE(d->Kopfdaten->fieldText("MESSNR"), draft.messnr);
         // The operator switches i D on and changes the axis: the main window keeps its own.
         d->ChartListBox1->item(0)->setCheckState(Qt::Checked);
         QCOMPARE(pointsOf(d->Detailchart, 0).count, 12);
@@ -481,7 +481,7 @@ private slots:
 
     void allCurvesWindow()
     {
-        OrderSpec single;
+        OrderDraft single;
         single.messnr = "A-1";
         single.elements = 1;
         single.generator = "pos. Halbwelle";
@@ -536,9 +536,9 @@ private slots:
 
     void rawDataGridAndDelete()
     {
-        OrderSpec spec;
-        spec.messnr = "W 1/2";
-        const int key = order(spec, 3);
+        OrderDraft draft;
+        draft.messnr = "W 1/2";
+        const int key = order(draft, 3);
         choose("W 1/2");
         TFoRohdatenansicht* r = m_eval->raw;
         RawDataModel* m = r->model();
@@ -634,7 +634,7 @@ private slots:
 
         win().setAutoRefresh(true); // a finished order: nothing to follow
         QVERIFY(!win().autoRefresh());
-        OrderSpec running;
+        OrderDraft running;
         running.messnr = "L-RUN";
         running.status = QStringLiteral("Versuch läuft");
         order(running, 2);

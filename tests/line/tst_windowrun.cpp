@@ -14,7 +14,7 @@
 
 namespace
 {
-struct OrderSpec {
+struct OrderDraft {
     QString number;
     QString state = "Freigegeben";
     QString strand;
@@ -64,7 +64,7 @@ private:
         return value("SELECT STATUS FROM AUFTRAEGE WHERE MESSNR = '" + number + "'");
     }
 
-    void insert(const OrderSpec& o)
+    void insert(const OrderDraft& o)
     {
         QString used, values;
         for (int i = 0; i < 10; ++i) {
@@ -182,7 +182,7 @@ private slots:
         QFETCH(bool, module);
         QFETCH(QString, message);
         static int n = 0;
-        OrderSpec o;
+        OrderDraft o;
         o.number = QString("SEL%1").arg(++n);
         QFETCH(QString, state);
         QFETCH(QString, strand);
@@ -231,7 +231,7 @@ private slots:
     {
         QFETCH(QString, state);
         static int n = 0;
-        OrderSpec o;
+        OrderDraft o;
         o.number = QString("RT%1").arg(++n);
         o.state = state;
         o.remaining = 500;
@@ -252,7 +252,7 @@ private slots:
     // carries it, as does the start.
     void orderCoolingKeptUntilSent()
     {
-        OrderSpec o;
+        OrderDraft o;
         o.number = "COOL";
         o.cool = 1;
         insert(o);
@@ -339,7 +339,7 @@ private slots:
 
     void orderRunsOutEndsByPlant()
     {
-        OrderSpec o{"RUNOUT"};
+        OrderDraft o{"RUNOUT"};
         o.totalHours = 3;
         o.firstHours = 3;
         o.firstMinutes = 10;
@@ -375,7 +375,7 @@ private slots:
     void faultsDuringRun()
     {
         QFETCH(QString, fault);
-        OrderSpec o{"F_" + fault.toUpper()};
+        OrderDraft o{"F_" + fault.toUpper()};
         o.totalHours = 4;
         o.firstHours = 4;
         o.firstMinutes = 10;
